@@ -1,0 +1,78 @@
+#include "app/options.h"
+
+#include <charconv>
+
+namespace rookshot {
+namespace {
+
+constexpr int kUsageError = 2;
+
+ParseResult Fail(const std::string& message) {
+  ParseResult result;
+  result.exitCode = kUsageError;
+  result.output = "rookshot: " + message + "\n" + UsageText();
+  return result;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return "usage: rookshot [--headless] [--prefs PATH] [--seed N]\n"
+         "       rookshot --help | --version\n"
+         "\n"
+         "  --headless     run without a window or sound device\n"
+         "  --prefs PATH   keep settings and progress in PATH instead of the user's data folder\n"
+         "  --seed N       start the random numbers from N (a whole number from 0 up)\n"
+         "  --help         show this help and exit\n"
+         "  --version      show the version and exit\n";
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+  ParseResult result;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    // Flags that take a value accept both "--flag value" and "--flag=value".
+    std::string name = arg;
+    std::optional<std::string> value;
+    if (const size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+    }
+    auto takeValue = [&]() -> std::optional<std::string> {
+      if (value) return value;
+      if (i + 1 < args.size()) return args[++i];
+      return std::nullopt;
+    };
+
+    if (name == "--help" || name == "-h") {
+      result.exitCode = 0;
+      result.output = UsageText();
+      return result;
+    }
+    if (name == "--version") {
+      result.exitCode = 0;
+      result.output = "rookshot " ROOKSHOT_VERSION "\n";
+      return result;
+    }
+    if (name == "--headless" && !value) {
+      result.options.headless = true;
+    } else if (name == "--prefs") {
+      auto path = takeValue();
+      if (!path || path->empty()) return Fail("--prefs needs a file path");
+      result.options.prefsPath = *path;
+    } else if (name == "--seed") {
+      auto text = takeValue();
+      if (!text) return Fail("--seed needs a number");
+      uint64_t seed = 0;
+      const char* end = text->data() + text->size();
+      auto [ptr, ec] = std::from_chars(text->data(), end, seed);
+      if (ec != std::errc() || ptr != end || text->empty()) return Fail("--seed needs a whole number, not \"" + *text + "\"");
+      result.options.seed = seed;
+    } else {
+      return Fail("unknown option \"" + arg + "\"");
+    }
+  }
+  return result;
+}
+
+}  // namespace rookshot

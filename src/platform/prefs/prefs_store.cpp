@@ -1,0 +1,448 @@
+#include "platform/prefs.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <optional>
+#include <variant>
+
+#include "platform/log.h"
+
+namespace rookshot {
+namespace {
+
+// "RKSH" in the file header tells our files from anyone else's.
+constexpr int32_t kApplicationId = 0x524B5348;
+constexpr int kFormatVersion = 1;
+// Long enough to wait out another running copy of the game saving.
+constexpr int kBusyTimeoutMs = 5000;
+
+using Value = std::variant<int32_t, std::string>;
+
+template <typename Map, typename V>
+void Put(Map& map, std::string_view key, V&& value) {
+  if (auto it = map.find(key); it != map.end()) {
+    it->second = std::forward<V>(value);
+  } else {
+    map.emplace(std::string(key), std::forward<V>(value));
+  }
+}
+
+// Makes the directory entry of a new file or folder survive power loss.
+void SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+std::string ParentOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Creates the missing folders above `path`, owner-only. Returns why not, or "".
+std::string MakeParents(const std::string& path) {
+  const size_t last = path.rfind('/');
+  if (last == std::string::npos || last == 0) return {};
+  for (size_t slash = path.find('/', 1); slash != std::string::npos && slash <= last;
+       slash = path.find('/', slash + 1)) {
+    const std::string folder = path.substr(0, slash);
+    if (::mkdir(folder.c_str(), 0700) == 0) {
+      SyncFolder(ParentOf(folder));
+    } else if (errno != EEXIST) {
+      return "cannot create folder " + folder + ": " + std::strerror(errno);
+    }
+  }
+  return {};
+}
+
+// The report can run to many lines; the log gets one.
+std::string FirstProblem(std::string_view report) {
+  size_t start = 0;
+  while (start < report.size()) {
+    const size_t end = std::min(report.find('\n', start), report.size());
+    const std::string_view line = report.substr(start, end - start);
+    if (!line.empty() && !line.starts_with("***")) {
+      return std::string(line) + (end < report.size() ? " and more" : "");
+    }
+    start = end + 1;
+  }
+  return "unknown problem";
+}
+
+}  // namespace
+
+struct PrefsStore::Impl {
+  std::string path;
+  sqlite3* db = nullptr;
+  std::map<std::string, Value, std::less<>> values;
+  // Keys changed since the last save: the value to write, or nullopt to delete.
+  std::map<std::string, std::optional<Value>, std::less<>> pending;
+  bool pendingDeleteAll = false;
+  int64_t commits = 0;
+  std::string lastError;
+
+  sqlite3_stmt* begin = nullptr;
+  sqlite3_stmt* commit = nullptr;
+  sqlite3_stmt* rollback = nullptr;
+  sqlite3_stmt* upsert = nullptr;
+  sqlite3_stmt* erase = nullptr;
+  sqlite3_stmt* eraseAll = nullptr;
+
+  ~Impl() { Close(); }
+
+  void Close() {
+    for (sqlite3_stmt** stmt : {&begin, &commit, &rollback, &upsert, &erase, &eraseAll}) {
+      sqlite3_finalize(*stmt);
+      *stmt = nullptr;
+    }
+    sqlite3_close(db);
+    db = nullptr;
+  }
+
+  // Runs a statement that returns no rows; keeps the message if it fails.
+  bool Step(sqlite3_stmt* stmt) {
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) lastError = sqlite3_errmsg(db);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW;
+  }
+
+  bool Exec(const char* sql) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    lastError = sqlite3_errmsg(db);
+    return false;
+  }
+
+  bool Prepare(const char* sql, sqlite3_stmt** stmt) {
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) == SQLITE_OK) return true;
+    lastError = sqlite3_errmsg(db);
+    return false;
+  }
+
+  // Reads one integer from a single-row query, e.g. a PRAGMA.
+  std::optional<int64_t> QueryInt(const char* sql) {
+    sqlite3_stmt* stmt = nullptr;
+    if (!Prepare(sql, &stmt)) return std::nullopt;
+    std::optional<int64_t> result;
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+      result = sqlite3_column_int64(stmt, 0);
+    } else {
+      lastError = rc == SQLITE_DONE ? std::string("no answer to ") + sql : sqlite3_errmsg(db);
+    }
+    sqlite3_finalize(stmt);
+    return result;
+  }
+
+  // The switch needs every other connection out of the file for a moment,
+  // and SQLite gives up at once rather than wait, so wait here.
+  bool SwitchToWal() {
+    for (int waitedMs = 0;; waitedMs += 2) {
+      if (Exec("PRAGMA journal_mode=WAL")) return true;
+      if (sqlite3_errcode(db) != SQLITE_BUSY || waitedMs >= kBusyTimeoutMs) return false;
+      ::usleep(2000);
+    }
+  }
+
+  static int OnCommit(void* self) {
+    ++static_cast<Impl*>(self)->commits;
+    return 0;  // let it commit
+  }
+
+  // Opens, validates and loads the file. Returns why it cannot be used, or "".
+  std::string Open();
+  // Checks an existing file without writing to it; sets `isEmpty` when the
+  // file has no pages yet and still needs its schema.
+  std::string Validate(bool& isEmpty);
+  std::string Initialise();
+  std::string Load();
+  bool Write();
+};
+
+std::string PrefsStore::Impl::Open() {
+  if (path.empty()) return "no path given";
+  if (std::string reason = MakeParents(path); !reason.empty()) return reason;
+
+  // Created here rather than by SQLite so it is owner-only from the first
+  // byte; the journal files SQLite makes copy this mode.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+    SyncFolder(ParentOf(path));
+  } else if (errno != EEXIST) {
+    return std::strerror(errno);
+  } else {
+    // Only stat and access here: opening and closing the file ourselves
+    // would drop the locks another connection in this process holds on it.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
+    if (S_ISDIR(info.st_mode)) return "it is a folder";
+    if (!S_ISREG(info.st_mode)) return "not a regular file";
+    if (::access(path.c_str(), R_OK | W_OK) != 0) return std::strerror(errno);
+  }
+
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    return db ? sqlite3_errmsg(db) : "out of memory";
+  }
+  if (sqlite3_db_readonly(db, "main") == 1) return "file is read-only";
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  sqlite3_commit_hook(db, &Impl::OnCommit, this);
+
+  bool isEmpty = false;
+  if (std::string reason = Validate(isEmpty); !reason.empty()) return reason;
+  if (isEmpty) {
+    if (std::string reason = Initialise(); !reason.empty()) return reason;
+  }
+
+  // A save that returned true survives a crash or power loss.
+  if (!SwitchToWal() || !Exec("PRAGMA synchronous=FULL")) return lastError;
+  if (!Prepare("BEGIN IMMEDIATE", &begin) || !Prepare("COMMIT", &commit) ||
+      !Prepare("ROLLBACK", &rollback) ||
+      !Prepare("INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+               "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+               &upsert) ||
+      !Prepare("DELETE FROM prefs WHERE key = ?1", &erase) ||
+      !Prepare("DELETE FROM prefs", &eraseAll)) {
+    return lastError;
+  }
+  return Load();
+}
+
+std::string PrefsStore::Impl::Validate(bool& isEmpty) {
+  // One read transaction, so a copy of the game creating the file at the same
+  // moment is seen either not at all or complete.
+  if (!Exec("BEGIN")) return lastError;
+  std::string reason;
+  const auto pageCount = QueryInt("PRAGMA page_count");
+  const auto applicationId = pageCount ? QueryInt("PRAGMA application_id") : std::nullopt;
+  const auto version = applicationId ? QueryInt("PRAGMA user_version") : std::nullopt;
+  if (!version) {
+    reason = lastError;
+  } else if (*pageCount == 0) {
+    isEmpty = true;
+  } else if (*applicationId != kApplicationId) {
+    char id[16];
+    std::snprintf(id, sizeof id, "0x%08X", static_cast<unsigned>(*applicationId));
+    reason = std::string("not a rookshot prefs file, application_id ") + id;
+  } else if (*version != kFormatVersion) {
+    reason = "unknown prefs format version " + std::to_string(*version);
+  } else {
+    sqlite3_stmt* check = nullptr;
+    if (!Prepare("PRAGMA quick_check", &check)) {
+      reason = lastError;
+    } else {
+      const int rc = sqlite3_step(check);
+      if (rc != SQLITE_ROW) {
+        reason = sqlite3_errmsg(db);
+      } else if (const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+                 !text || std::strcmp(text, "ok") != 0) {
+        reason = "database is damaged: " + FirstProblem(text ? text : "");
+      }
+      sqlite3_finalize(check);
+    }
+  }
+  Exec("ROLLBACK");
+  return reason;
+}
+
+std::string PrefsStore::Impl::Initialise() {
+  if (!Exec("BEGIN IMMEDIATE")) return lastError;
+  // Another copy of the game may have got here first. (The write lock has
+  // already given an empty file its first page, so count tables instead.)
+  const auto tables = QueryInt("SELECT count(*) FROM sqlite_schema");
+  const auto applicationId = tables ? QueryInt("PRAGMA application_id") : std::nullopt;
+  std::string reason;
+  if (!applicationId) {
+    reason = lastError;
+  } else if (*tables == 0 && *applicationId == 0) {
+    const std::string sql = "PRAGMA application_id = " + std::to_string(kApplicationId) +
+                            "; PRAGMA user_version = " + std::to_string(kFormatVersion) +
+                            "; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) "
+                            "WITHOUT ROWID";
+    if (!Exec(sql.c_str())) reason = lastError;
+  } else if (*applicationId != kApplicationId) {
+    reason = "another program wrote to the file while it was being created";
+  }
+  if (reason.empty() && Exec("COMMIT")) return {};
+  if (reason.empty()) reason = lastError;
+  if (!sqlite3_get_autocommit(db)) Exec("ROLLBACK");
+  return reason;
+}
+
+std::string PrefsStore::Impl::Load() {
+  sqlite3_stmt* select = nullptr;
+  if (!Prepare("SELECT key, value FROM prefs", &select)) return lastError;
+  int rc;
+  while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+    if (sqlite3_column_type(select, 0) != SQLITE_TEXT) continue;
+    const std::string_view key(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
+                               static_cast<size_t>(sqlite3_column_bytes(select, 0)));
+    switch (sqlite3_column_type(select, 1)) {
+      case SQLITE_INTEGER: {
+        const int64_t value = sqlite3_column_int64(select, 1);
+        if (value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max()) {
+          Put(values, key, Value(static_cast<int32_t>(value)));
+        }
+        break;
+      }
+      case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
+        Put(values, key, Value(std::string(text, static_cast<size_t>(sqlite3_column_bytes(select, 1)))));
+        break;
+      }
+      default:
+        break;  // not something this store writes
+    }
+  }
+  std::string reason = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db);
+  sqlite3_finalize(select);
+  return reason;
+}
+
+bool PrefsStore::Impl::Write() {
+  const int64_t commitsBefore = commits;
+  bool ok = Step(begin) && (!pendingDeleteAll || Step(eraseAll));
+  for (auto it = pending.begin(); ok && it != pending.end(); ++it) {
+    const std::string& key = it->first;
+    sqlite3_stmt* stmt = it->second ? upsert : erase;
+    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (const auto* number = it->second ? std::get_if<int32_t>(&*it->second) : nullptr) {
+      sqlite3_bind_int(stmt, 2, *number);
+    } else if (const auto* text = it->second ? std::get_if<std::string>(&*it->second) : nullptr) {
+      sqlite3_bind_text(stmt, 2, text->data(), static_cast<int>(text->size()), SQLITE_STATIC);
+    }
+    ok = Step(stmt);
+  }
+  ok = ok && Step(commit);
+  if (!ok) {
+    if (!sqlite3_get_autocommit(db)) {
+      const std::string error = lastError;
+      Step(rollback);
+      lastError = error;
+    }
+    commits = commitsBefore;  // the hook fires before a commit that may still fail
+  }
+  return ok;
+}
+
+PrefsStore::PrefsStore() : impl_(std::make_unique<Impl>()) {}
+
+PrefsStore::PrefsStore(const std::string& path) : impl_(std::make_unique<Impl>()) {
+  impl_->path = path;
+  if (std::string reason = impl_->Open(); !reason.empty()) {
+    impl_->Close();
+    impl_->values.clear();
+    Log("prefs: cannot use ", path, " (", reason, "); settings will not be kept this run");
+  }
+}
+
+PrefsStore::~PrefsStore() { Save(); }
+
+bool PrefsStore::HasKey(std::string_view key) const { return impl_->values.find(key) != impl_->values.end(); }
+
+int32_t PrefsStore::GetInt(std::string_view key, int32_t defaultValue) const {
+  const auto it = impl_->values.find(key);
+  if (it == impl_->values.end()) return defaultValue;
+  const auto* value = std::get_if<int32_t>(&it->second);
+  return value ? *value : defaultValue;
+}
+
+std::string PrefsStore::GetString(std::string_view key, std::string_view defaultValue) const {
+  const auto it = impl_->values.find(key);
+  if (it == impl_->values.end()) return std::string(defaultValue);
+  const auto* value = std::get_if<std::string>(&it->second);
+  return value ? *value : std::string(defaultValue);
+}
+
+void PrefsStore::SetInt(std::string_view key, int32_t value) {
+  Put(impl_->values, key, Value(value));
+  Put(impl_->pending, key, std::optional<Value>(value));
+}
+
+void PrefsStore::SetString(std::string_view key, std::string_view value) {
+  Put(impl_->values, key, Value(std::string(value)));
+  Put(impl_->pending, key, std::optional<Value>(std::string(value)));
+}
+
+void PrefsStore::DeleteKey(std::string_view key) {
+  if (auto it = impl_->values.find(key); it != impl_->values.end()) impl_->values.erase(it);
+  Put(impl_->pending, key, std::optional<Value>());
+}
+
+void PrefsStore::DeleteAll() {
+  impl_->values.clear();
+  impl_->pending.clear();
+  impl_->pendingDeleteAll = true;
+}
+
+bool PrefsStore::Save() {
+  Impl& s = *impl_;
+  if (s.pending.empty() && !s.pendingDeleteAll) return true;
+  if (s.db && !s.Write()) {
+    Log("prefs: cannot save to ", s.path, " (", s.lastError, "); the changes stay pending");
+    return false;
+  }
+  s.pending.clear();
+  s.pendingDeleteAll = false;
+  return true;
+}
+
+bool PrefsStore::IsPersistent() const { return impl_->db != nullptr; }
+
+const std::string& PrefsStore::Path() const { return impl_->path; }
+
+int64_t PrefsStore::CommitCount() const { return impl_->commits; }
+
+namespace {
+
+struct Installed {
+  // Touching the log first makes it outlive the store, which may log while
+  // saving at exit.
+  Installed() { RemoveLogSink(AddLogSink([](std::string_view) {})); }
+  std::unique_ptr<PrefsStore> store;
+};
+
+Installed& GetInstalled() {
+  static Installed installed;
+  return installed;
+}
+
+}  // namespace
+
+void Prefs::Install(std::unique_ptr<PrefsStore> store) { GetInstalled().store = std::move(store); }
+
+PrefsStore& Prefs::Store() {
+  Installed& installed = GetInstalled();
+  if (installed.store) return *installed.store;
+  static PrefsStore memory;
+  return memory;
+}
+
+std::string DefaultPrefsPath() {
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  if (dataHome && dataHome[0] == '/') return std::string(dataHome) + "/rookshot/prefs.db";
+  std::string home;
+  if (const char* env = std::getenv("HOME"); env && env[0] != '\0') {
+    home = env;
+  } else if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) {
+    home = user->pw_dir;
+  }
+  if (home.empty()) return {};  // the store then says it has nowhere to go
+  return home + "/.local/share/rookshot/prefs.db";
+}
+
+}  // namespace rookshot

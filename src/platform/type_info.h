@@ -1,0 +1,368 @@
+// Component declarations: each component type says once which fields the
+// scene configures and which methods can be reached by name. Scheduled calls,
+// messages, routines, button bindings, the scene loader, the automation
+// commands and the inspector all read the same declaration.
+//
+//   class Crow : public Behaviour {
+//    public:
+//     static constexpr const char* kTypeName = "Crow";
+//     static void Declare(TypeDecl<Crow>& d) {
+//       d.Field("speed", &Crow::speed).Method("Fly", &Crow::Fly);
+//     }
+//     float speed = 2;
+//     void Fly();
+//   };
+//
+// The default of a field is its member initialiser: TypeInfo keeps a
+// prototype instance to read defaults from.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/object.h"
+
+namespace rookshot {
+
+class Component;
+class Coroutine;
+class GameObject;
+class TypeInfo;
+
+template <typename T>
+const TypeInfo& TypeOf();
+
+// ----------------------------------------------------------------------------
+// Field types
+// ----------------------------------------------------------------------------
+
+enum class FieldKind {
+  kBool,
+  kInt,
+  kFloat,
+  kString,
+  kVector2,
+  kVector3,
+  kQuaternion,
+  kColor,
+  kObjectRef,     // Ref<GameObject>
+  kComponentRef,  // Ref<SomeComponent>; FieldType::refType says which
+  kAsset,         // an asset handle; FieldType::assetKind says which
+};
+
+struct FieldType {
+  FieldKind kind = FieldKind::kInt;
+  bool isArray = false;
+  // For kComponentRef: the declared component type (resolved lazily).
+  const TypeInfo& (*refType)() = nullptr;
+  // For kAsset: "texture", "clip", "mesh", "material", "prefab", ...
+  std::string_view assetKind;
+};
+
+// Maps old ids to new ones when a hierarchy is cloned, so references inside
+// the clone point into the clone.
+using IdRemap = std::unordered_map<uint32_t, ObjectId>;  // keyed by old slot
+
+// FieldTraits<M> describes how a member of type M is declared. Asset handle
+// types add their own specialisations next to their definitions.
+template <typename M>
+struct FieldTraits;
+
+// Type is a template argument and cannot be parenthesised.
+// NOLINTBEGIN(bugprone-macro-parentheses)
+#define ROOKSHOT_PLAIN_FIELD(Type, Kind)             \
+  template <>                                        \
+  struct FieldTraits<Type> {                         \
+    static FieldType Describe() {                    \
+      FieldType type;                                \
+      type.kind = Kind;                              \
+      return type;                                   \
+    }                                                \
+    static void Remap(Type&, const IdRemap&) {}      \
+  };
+ROOKSHOT_PLAIN_FIELD(bool, FieldKind::kBool)
+ROOKSHOT_PLAIN_FIELD(int, FieldKind::kInt)
+ROOKSHOT_PLAIN_FIELD(float, FieldKind::kFloat)
+ROOKSHOT_PLAIN_FIELD(std::string, FieldKind::kString)
+ROOKSHOT_PLAIN_FIELD(Vector2, FieldKind::kVector2)
+ROOKSHOT_PLAIN_FIELD(Vector3, FieldKind::kVector3)
+ROOKSHOT_PLAIN_FIELD(Quaternion, FieldKind::kQuaternion)
+ROOKSHOT_PLAIN_FIELD(Color, FieldKind::kColor)
+#undef ROOKSHOT_PLAIN_FIELD
+// NOLINTEND(bugprone-macro-parentheses)
+
+template <typename T>
+struct FieldTraits<Ref<T>> {
+  static FieldType Describe() {
+    FieldType type;
+    if constexpr (std::is_same_v<T, GameObject>) {
+      type.kind = FieldKind::kObjectRef;
+    } else {
+      type.kind = FieldKind::kComponentRef;
+      type.refType = &TypeOf<T>;
+    }
+    return type;
+  }
+  static void Remap(Ref<T>& ref, const IdRemap& remap) {
+    auto it = remap.find(ref.Id().slot);
+    if (it != remap.end() && ref.Get() != nullptr) ref = Ref<T>::FromId(it->second);
+  }
+};
+
+template <typename E>
+struct FieldTraits<std::vector<E>> {
+  static FieldType Describe() {
+    FieldType type = FieldTraits<E>::Describe();
+    type.isArray = true;
+    return type;
+  }
+  static void Remap(std::vector<E>& values, const IdRemap& remap) {
+    for (auto& value : values) FieldTraits<E>::Remap(value, remap);
+  }
+};
+
+struct FieldInfo {
+  std::string name;
+  FieldType type;
+  // Address of the member inside a component of the declaring type.
+  std::function<void*(Component&)> address;
+  // dst.field = src.field
+  std::function<void(Component& dst, const Component& src)> copy;
+  std::function<void(Component&, const IdRemap&)> remap;
+
+  template <typename M>
+  M& Get(Component& c) const { return *static_cast<M*>(address(c)); }
+};
+
+// ----------------------------------------------------------------------------
+// Methods reachable by name
+// ----------------------------------------------------------------------------
+
+enum class ArgKind { kNone, kInt, kFloat, kString };
+
+// The argument of a call by name: nothing, an int, a float or a string. The
+// string is only borrowed for the length of the call.
+struct MethodArg {
+  ArgKind kind = ArgKind::kNone;
+  int i = 0;
+  float f = 0;
+  std::string_view s;
+
+  static MethodArg None() { return {}; }
+  static MethodArg Int(int v) { return {ArgKind::kInt, v, static_cast<float>(v), {}}; }
+  static MethodArg Float(float v) { return {ArgKind::kFloat, static_cast<int>(v), v, {}}; }
+  static MethodArg String(std::string_view v) { return {ArgKind::kString, 0, 0, v}; }
+};
+
+struct MethodInfo {
+  std::string name;
+  ArgKind arg = ArgKind::kNone;
+  bool isRoutine = false;
+  // Plain methods: runs the method. Routines: null.
+  std::function<void(Component&, const MethodArg&)> call;
+  // Routines: makes the routine (not yet started). Plain methods: null.
+  std::function<Coroutine(Component&, const MethodArg&)> make;
+
+  // Whether a call with `given` can reach this method. A method without a
+  // parameter takes any argument and ignores it; an int fills a float.
+  bool Accepts(ArgKind given) const;
+};
+
+// ----------------------------------------------------------------------------
+// TypeInfo
+// ----------------------------------------------------------------------------
+
+class TypeInfo {
+ public:
+  const std::string& Name() const { return name_; }
+  const TypeInfo* Base() const { return base_; }
+  // True when this type is `other` or derives from it (by declaration).
+  bool IsA(const TypeInfo& other) const;
+
+  const std::vector<FieldInfo>& Fields() const { return fields_; }
+  const std::vector<MethodInfo>& Methods() const { return methods_; }
+  const FieldInfo* FindField(std::string_view name) const;
+  const MethodInfo* FindMethod(std::string_view name) const;
+
+  // A new, unattached instance with every field at its default.
+  std::unique_ptr<Component> Create() const { return create_(); }
+  // A default instance to read defaults from; never joins a world.
+  const Component& Prototype() const;
+
+  // Which per-frame hooks the type overrides; the world only walks the
+  // behaviours that have them.
+  bool hasUpdate = false;
+  bool hasLateUpdate = false;
+  bool hasOnGUI = false;
+
+ private:
+  template <typename T>
+  friend class TypeDecl;
+  template <typename T>
+  friend const TypeInfo& TypeOf();
+
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  void Index();
+
+  std::string name_;
+  const TypeInfo* base_ = nullptr;
+  std::vector<FieldInfo> fields_;
+  std::vector<MethodInfo> methods_;
+  std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> fieldIndex_;
+  std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> methodIndex_;
+  std::function<std::unique_ptr<Component>()> create_;
+  mutable std::unique_ptr<Component> prototype_;
+};
+
+// The builder handed to T::Declare.
+template <typename T>
+class TypeDecl {
+ public:
+  explicit TypeDecl(TypeInfo& info) : info_(info) {}
+
+  // Takes over everything the base type declared.
+  template <typename B>
+  TypeDecl& Base() {
+    static_assert(std::is_base_of_v<B, T>);
+    const TypeInfo& base = TypeOf<B>();
+    info_.base_ = &base;
+    for (const auto& field : base.Fields()) info_.fields_.push_back(field);
+    for (const auto& method : base.Methods()) info_.methods_.push_back(method);
+    return *this;
+  }
+
+  template <typename M>
+  TypeDecl& Field(std::string_view name, M T::*member) {
+    FieldInfo field;
+    field.name = std::string(name);
+    field.type = FieldTraits<M>::Describe();
+    field.address = [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); };
+    field.copy = [member](Component& dst, const Component& src) {
+      static_cast<T&>(dst).*member = static_cast<const T&>(src).*member;
+    };
+    field.remap = [member](Component& c, const IdRemap& remap) {
+      FieldTraits<M>::Remap(static_cast<T&>(c).*member, remap);
+    };
+    info_.fields_.push_back(std::move(field));
+    return *this;
+  }
+
+  TypeDecl& Method(std::string_view name, void (T::*method)()) {
+    return Add(name, ArgKind::kNone, [method](Component& c, const MethodArg&) { (static_cast<T&>(c).*method)(); });
+  }
+  TypeDecl& Method(std::string_view name, void (T::*method)(int)) {
+    return Add(name, ArgKind::kInt, [method](Component& c, const MethodArg& a) { (static_cast<T&>(c).*method)(a.i); });
+  }
+  TypeDecl& Method(std::string_view name, void (T::*method)(float)) {
+    return Add(name, ArgKind::kFloat, [method](Component& c, const MethodArg& a) { (static_cast<T&>(c).*method)(a.f); });
+  }
+  TypeDecl& Method(std::string_view name, void (T::*method)(std::string)) {
+    return Add(name, ArgKind::kString,
+               [method](Component& c, const MethodArg& a) { (static_cast<T&>(c).*method)(std::string(a.s)); });
+  }
+  TypeDecl& Method(std::string_view name, void (T::*method)(const std::string&)) {
+    return Add(name, ArgKind::kString,
+               [method](Component& c, const MethodArg& a) { (static_cast<T&>(c).*method)(std::string(a.s)); });
+  }
+  TypeDecl& Method(std::string_view name, Coroutine (T::*method)()) {
+    return AddRoutine(name, ArgKind::kNone,
+                      [method](Component& c, const MethodArg&) { return (static_cast<T&>(c).*method)(); });
+  }
+  TypeDecl& Method(std::string_view name, Coroutine (T::*method)(int)) {
+    return AddRoutine(name, ArgKind::kInt,
+                      [method](Component& c, const MethodArg& a) { return (static_cast<T&>(c).*method)(a.i); });
+  }
+  TypeDecl& Method(std::string_view name, Coroutine (T::*method)(std::string)) {
+    return AddRoutine(name, ArgKind::kString, [method](Component& c, const MethodArg& a) {
+      return (static_cast<T&>(c).*method)(std::string(a.s));
+    });
+  }
+
+ private:
+  TypeDecl& Add(std::string_view name, ArgKind arg, std::function<void(Component&, const MethodArg&)> call) {
+    MethodInfo method;
+    method.name = std::string(name);
+    method.arg = arg;
+    method.call = std::move(call);
+    Replace(std::move(method));
+    return *this;
+  }
+  TypeDecl& AddRoutine(std::string_view name, ArgKind arg,
+                       std::function<Coroutine(Component&, const MethodArg&)> make) {
+    MethodInfo method;
+    method.name = std::string(name);
+    method.arg = arg;
+    method.isRoutine = true;
+    method.make = std::move(make);
+    Replace(std::move(method));
+    return *this;
+  }
+  // A derived type may redeclare a base method under the same name.
+  void Replace(MethodInfo method) {
+    for (auto& existing : info_.methods_) {
+      if (existing.name == method.name) {
+        existing = std::move(method);
+        return;
+      }
+    }
+    info_.methods_.push_back(std::move(method));
+  }
+
+  TypeInfo& info_;
+};
+
+// Which per-frame hooks a behaviour type overrides (see Behaviour::HooksOf).
+struct HookSet {
+  bool update = false;
+  bool lateUpdate = false;
+  bool onGUI = false;
+};
+
+// The declaration of T, built on first use from T::kTypeName and T::Declare.
+template <typename T>
+const TypeInfo& TypeOf() {
+  static const TypeInfo* info = [] {
+    auto* built = new TypeInfo();  // lives for the whole run, like the type itself
+    built->name_ = T::kTypeName;
+    built->create_ = [] { return std::unique_ptr<Component>(new T()); };
+    TypeDecl<T> decl(*built);
+    T::Declare(decl);
+    if constexpr (requires { T::template HooksOf<T>(); }) {
+      constexpr HookSet kHooks = T::template HooksOf<T>();
+      built->hasUpdate = kHooks.update;
+      built->hasLateUpdate = kHooks.lateUpdate;
+      built->hasOnGUI = kHooks.onGUI;
+    }
+    built->Index();
+    return built;
+  }();
+  return *info;
+}
+
+// The list of component types the scene loader and the automation know by
+// name. Filled from explicit lists (platform types first, then the game's).
+class TypeRegistry {
+ public:
+  static TypeRegistry& Get();
+
+  template <typename T>
+  void Add() { Add(TypeOf<T>()); }
+  void Add(const TypeInfo& info);
+  const TypeInfo* Find(std::string_view name) const;
+  const std::vector<const TypeInfo*>& All() const { return types_; }
+
+ private:
+  std::vector<const TypeInfo*> types_;
+};
+
+}  // namespace rookshot
