@@ -26,22 +26,24 @@ int RunGame(const rookshot::Options& options) {
   Random::InitState(options.seed ? *options.seed : std::random_device{}());
   Prefs::Install(std::make_unique<PrefsStore>(options.prefsPath ? *options.prefsPath : DefaultPrefsPath()));
 
-  World world;
   if (!options.headless) LogLine("rookshot: no window backend in this build; running headless");
   LogLine("rookshot: running; press Ctrl+C to quit");
-
   std::signal(SIGINT, OnQuitSignal);
   std::signal(SIGTERM, OnQuitSignal);
-  auto next = std::chrono::steady_clock::now();
-  const auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-      std::chrono::duration<double>(kHeadlessStep));
-  while (gQuit == 0) {
-    world.RunFrame(kHeadlessStep);
-    next += step;
-    std::this_thread::sleep_until(next);
-  }
+  {
+    World world;
+    auto next = std::chrono::steady_clock::now();
+    const auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(kHeadlessStep));
+    while (gQuit == 0) {
+      world.RunFrame(kHeadlessStep);
+      next += step;
+      std::this_thread::sleep_until(next);
+    }
+  }  // the world goes first: its OnDestroy hooks may still write settings
   // A normal exit keeps everything the game wrote.
   Prefs::Save();
+  Prefs::Install(nullptr);
   return 0;
 }
 

@@ -1,7 +1,15 @@
 // The command line.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "app/app_events.h"
 #include "app/options.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/world.h"
 
 namespace rookshot {
 namespace {
@@ -27,7 +35,9 @@ TEST(OptionsTest, ParsesEveryFlagAndRejectsTheRest) {
     const ParseResult r = ParseOptions(c.args);
     EXPECT_EQ(r.exitCode, c.exitCode);
     EXPECT_NE(r.output.find(c.outputHas), std::string::npos) << r.output;
-    if (r.exitCode == 2) EXPECT_NE(r.output.find("usage: rookshot"), std::string::npos) << "errors show the usage";
+    if (r.exitCode == 2) {
+      EXPECT_NE(r.output.find("usage: rookshot"), std::string::npos) << "errors show the usage";
+    }
   }
 
   const ParseResult ok = ParseOptions({"--headless", "--prefs", "/tmp/p.db", "--seed=99"});
@@ -35,6 +45,39 @@ TEST(OptionsTest, ParsesEveryFlagAndRejectsTheRest) {
   EXPECT_TRUE(ok.options.headless);
   EXPECT_EQ(ok.options.prefsPath, "/tmp/p.db");
   EXPECT_EQ(ok.options.seed, 99u);
+}
+
+class PauseListener : public Behaviour {
+ public:
+  static constexpr const char* kTypeName = "PauseListener";
+  static void Declare(TypeDecl<PauseListener>& d) { d.Base<Behaviour>(); }
+  // Writes a setting when paused, like a game saving its place.
+  void OnApplicationPause(bool paused) override {
+    calls.push_back(paused);
+    if (paused) Prefs::SetInt("pausedAt", 7);
+  }
+  std::vector<bool> calls;
+};
+
+TEST(PauseApplicationTest, HooksRunThenSettingsReachTheDisk) {
+  char folder[] = "/tmp/rookshot-pause-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/prefs.db";
+  SetLogToStderr(false);
+  Prefs::Install(std::make_unique<PrefsStore>(path));
+  {
+    World world;
+    auto& listener = world.CreateGameObject("Listener").AddComponent<PauseListener>();
+    PauseApplication(world, true);
+    // A second process opening the file now, as if this one were killed.
+    PrefsStore reader(path);
+    EXPECT_EQ(reader.GetInt("pausedAt"), 7);
+    PauseApplication(world, false);
+    EXPECT_EQ(listener.calls, (std::vector<bool>{true, false}));
+  }
+  Prefs::Install(nullptr);
+  SetLogToStderr(true);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -328,9 +328,9 @@ TEST_F(PrefsTest, TwoProcessesSavingInTurnKeepEachOthersKeys) {
   }
 }
 
-TEST_F(PrefsTest, OpensWhileAnotherProcessReadsTheFileBeingSetUp) {
+TEST_F(PrefsTest, OpensWhileAnotherProcessWritesTheFileBeingSetUp) {
   // A new file gets its table first and its journal mode after; meanwhile
-  // another copy of the game may be reading it. Leave it in between.
+  // another copy of the game may be setting it up too. Leave it in between.
   const std::string path = PathIn("prefs.db");
   {
     PrefsStore store(path);
@@ -342,20 +342,20 @@ TEST_F(PrefsTest, OpensWhileAnotherProcessReadsTheFileBeingSetUp) {
 
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
-  const pid_t reader = Spawn([&] {
-    // What a reading connection holds: SQLite's shared lock bytes.
+  const pid_t writer = Spawn([&] {
+    // What a connection about to write holds: SQLite's reserved lock byte.
     struct flock lock {};
-    lock.l_type = F_RDLCK;
+    lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
-    lock.l_start = 0x40000002;
-    lock.l_len = 510;
-    const int fd = ::open(path.c_str(), O_RDONLY);
+    lock.l_start = 0x40000001;
+    lock.l_len = 1;
+    const int fd = ::open(path.c_str(), O_RDWR);
     if (fd < 0 || ::fcntl(fd, F_SETLK, &lock) != 0) return 1;
     if (::write(ready[1], "r", 1) != 1) return 2;
     ::usleep(300 * 1000);
     return 0;
   });
-  ASSERT_GT(reader, 0);
+  ASSERT_GT(writer, 0);
   ::close(ready[1]);
   char byte = 0;
   const ssize_t got = ::read(ready[0], &byte, 1);
@@ -370,7 +370,7 @@ TEST_F(PrefsTest, OpensWhileAnotherProcessReadsTheFileBeingSetUp) {
     EXPECT_TRUE(store.Save());
   }
   EXPECT_EQ(got, 1);
-  EXPECT_EQ(WaitFor(reader), 0);
+  EXPECT_EQ(WaitFor(writer), 0);
   EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0];
   EXPECT_EQ(PrefsStore(path).GetInt("volume"), 4);
 }

@@ -14,6 +14,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <utility>
 #include <variant>
 
 #include "platform/log.h"
@@ -148,8 +149,9 @@ struct PrefsStore::Impl {
     return result;
   }
 
-  // The switch needs every other connection out of the file for a moment,
-  // and SQLite gives up at once rather than wait, so wait here.
+  // The switch asks for the write lock while already reading, and SQLite
+  // fails that at once instead of waiting when another copy of the game is
+  // writing (as when two set up a new file together), so wait here.
   bool SwitchToWal() {
     for (int waitedMs = 0;; waitedMs += 2) {
       if (Exec("PRAGMA journal_mode=WAL")) return true;
