@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/options.h"
+#include "platform/frame_clock.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -17,9 +18,6 @@ namespace {
 volatile std::sig_atomic_t gQuit = 0;
 
 void OnQuitSignal(int) { gQuit = 1; }
-
-// Headless play runs at the frame rate a phone would, on a fixed step.
-constexpr double kHeadlessStep = 1.0 / 60.0;
 
 int RunGame(const rookshot::Options& options) {
   using namespace rookshot;
@@ -32,12 +30,13 @@ int RunGame(const rookshot::Options& options) {
   std::signal(SIGTERM, OnQuitSignal);
   {
     World world;
+    // Headless play keeps a phone's frame rate, on a fixed step.
+    FrameClock clock = FrameClock::Fixed();
     auto next = std::chrono::steady_clock::now();
-    const auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(kHeadlessStep));
     while (gQuit == 0) {
-      world.RunFrame(kHeadlessStep);
-      next += step;
+      const double frame = clock.NextFrame();
+      world.RunFrame(frame);
+      next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(frame));
       std::this_thread::sleep_until(next);
     }
   }  // the world goes first: its OnDestroy hooks may still write settings

@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -428,7 +428,10 @@ TEST_F(PrefsTest, FailedSaveReportsOnceAndKeepsTheChangesPending) {
 // Files
 
 TEST_F(PrefsTest, NewFileAndFoldersAreOwnerOnly) {
-  const mode_t oldMask = ::umask(022);  // a permissive umask must not leak through
+  struct PermissiveUmask {  // owner-only must not rely on the user's umask
+    mode_t old = ::umask(022);
+    ~PermissiveUmask() { ::umask(old); }
+  } mask;
   const std::string path = PathIn("data/rookshot/prefs.db");
   {
     PrefsStore store(path);
@@ -439,7 +442,6 @@ TEST_F(PrefsTest, NewFileAndFoldersAreOwnerOnly) {
     EXPECT_EQ(ModeOf(path + "-wal"), 0600u);
     EXPECT_EQ(ModeOf(path + "-shm"), 0600u);
   }
-  ::umask(oldMask);
   EXPECT_EQ(ModeOf(PathIn("data")), 0700u);
   EXPECT_EQ(ModeOf(PathIn("data/rookshot")), 0700u);
   EXPECT_EQ(PrefsStore(path).GetInt("volume"), 3);
