@@ -167,6 +167,7 @@ class World {
   void MakeDead(Behaviour& b);
   void RefreshActive(GameObject& object);
   void CollectSubtree(GameObject& object, std::vector<GameObject*>& out) const;
+  void MarkForDestroy(Object& target, bool& pending, bool gone, float delay);
   void DestroyNow(GameObject& object);
   void DestroyNow(Component& component);
   void ForgetBehaviour(Behaviour& b);

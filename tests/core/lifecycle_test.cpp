@@ -110,6 +110,20 @@ TEST_F(LifecycleTest, DestroyInsideUpdateTakesEffectAtEndOfFrame) {
   EXPECT_THAT(Take(), ElementsAre("ra.Update", "ra.LateUpdate"));
 }
 
+TEST_F(LifecycleTest, DelayedDestroyCountsScaledTime) {
+  GameObject& crow = Make("Crow");
+  Ref<GameObject> ref = crow;
+  world_.Destroy(crow, 0.5f);
+  Frames(10);
+  Time::timeScale = 0;
+  Frames(100);
+  Time::timeScale = 1;
+  Frames(19);
+  EXPECT_TRUE(ref) << "29 frames of game time";
+  Frames(1);
+  EXPECT_FALSE(ref);
+}
+
 TEST_F(LifecycleTest, DestroyImmediateOfOwnObjectInsideUpdate) {
   BuildScene();
   Frames(1);

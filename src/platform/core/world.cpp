@@ -44,6 +44,17 @@ void Guard(const Component& component, const char* hook, F&& call) {
 
 Behaviour* AsBehaviour(Component* c) { return dynamic_cast<Behaviour*>(c); }
 
+// Calls `visit` with the live GameObject or Component behind `id`, if any.
+template <typename F>
+void VisitTarget(ObjectId id, F&& visit) {
+  Object* target = detail::ObjectTable::Resolve(id);
+  if (auto* obj = dynamic_cast<GameObject*>(target)) {
+    visit(*obj);
+  } else if (auto* component = dynamic_cast<Component*>(target)) {
+    visit(*component);
+  }
+}
+
 }  // namespace
 
 World::World() : previous_(gCurrent) {
@@ -295,14 +306,18 @@ bool Behaviour::isActiveAndEnabled() const {
 // [destruction]
 // ---------------------------------------------------------------------------
 
-void World::Destroy(GameObject& object, float delay) {
+void World::MarkForDestroy(Object& target, bool& pending, bool gone, float delay) {
   if (delay > 0) {
-    delayedDestroys_.push_back({Time::timeAsDouble + delay, object.id_});
+    delayedDestroys_.push_back({Time::timeAsDouble + delay, target.id_});
     return;
   }
-  if (object.pendingDestroy_ || object.destroyed_) return;
-  object.pendingDestroy_ = true;
-  destroyQueue_.push_back(object.id_);
+  if (pending || gone) return;
+  pending = true;
+  destroyQueue_.push_back(target.id_);
+}
+
+void World::Destroy(GameObject& object, float delay) {
+  MarkForDestroy(object, object.pendingDestroy_, object.destroyed_, delay);
 }
 
 void World::Destroy(Component& component, float delay) {
@@ -310,13 +325,7 @@ void World::Destroy(Component& component, float delay) {
     LogLine("Destroy: a Transform goes only with its object; destroy the object instead");
     return;
   }
-  if (delay > 0) {
-    delayedDestroys_.push_back({Time::timeAsDouble + delay, component.id_});
-    return;
-  }
-  if (component.pendingDestroy_ || component.destroyed_) return;
-  component.pendingDestroy_ = true;
-  destroyQueue_.push_back(component.id_);
+  MarkForDestroy(component, component.pendingDestroy_, component.destroyed_, delay);
 }
 
 void World::DestroyImmediate(GameObject& object) { DestroyNow(object); }
@@ -406,12 +415,7 @@ void World::Sweep() {
     std::vector<ObjectId> queue;
     queue.swap(destroyQueue_);
     for (ObjectId id : queue) {
-      Object* target = detail::ObjectTable::Resolve(id);
-      if (auto* obj = dynamic_cast<GameObject*>(target)) {
-        DestroyNow(*obj);
-      } else if (auto* component = dynamic_cast<Component*>(target)) {
-        DestroyNow(*component);
-      }
+      VisitTarget(id, [this](auto& target) { DestroyNow(target); });
     }
   }
   if (routinesDirty_) CompactRoutines();
@@ -625,12 +629,7 @@ void World::RunScheduledCalls() {
       return true;
     });
     for (ObjectId id : due) {
-      Object* target = detail::ObjectTable::Resolve(id);
-      if (auto* obj = dynamic_cast<GameObject*>(target)) {
-        Destroy(*obj);
-      } else if (auto* component = dynamic_cast<Component*>(target)) {
-        Destroy(*component);
-      }
+      VisitTarget(id, [this](auto& target) { Destroy(target); });
     }
   }
 }
