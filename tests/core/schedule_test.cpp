@@ -1,4 +1,7 @@
 // Scheduled calls and routines against the scaled clock.
+#include <thread>
+
+#include "platform/main_loop.h"
 #include "world_fixture.h"
 
 namespace rookshot::testing {
@@ -259,6 +262,25 @@ TEST_F(WorldTest, RoutineOnInactiveObjectIsRefusedAndFailuresAreContained) {
   Frames(3);
   EXPECT_EQ(log_.Count("routine of Recorder failed: boom"), 1);
   EXPECT_EQ(world_.RoutineCount(), 0u);
+}
+
+TEST_F(WorldTest, ActionsPostedFromOtherThreadsRunOnTheMainLoopNextFrame) {
+  std::vector<int> ran;
+  std::thread worker([&] {
+    for (int i = 0; i < 3; ++i) {
+      MainLoop::Post([&ran, i] {
+        EXPECT_TRUE(MainLoop::OnMainThread());
+        ran.push_back(i);
+      });
+    }
+  });
+  worker.join();
+  EXPECT_TRUE(ran.empty()) << "nothing runs until a frame";
+  MainLoop::Post([&] { MainLoop::Post([&] { ran.push_back(99); }); });
+  Frames(1);
+  EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+  Frames(1);
+  EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 99})) << "posted while running: the next frame";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <limits>
 
 #include "platform/log.h"
+#include "platform/main_loop.h"
 #include "platform/time.h"
 
 namespace rookshot {
@@ -60,6 +61,7 @@ void VisitTarget(ObjectId id, F&& visit) {
 World::World() : previous_(gCurrent) {
   gCurrent = this;
   Time::Reset();
+  MainLoop::MarkMainThread();
 }
 
 World::~World() {
@@ -72,6 +74,8 @@ World::~World() {
     for (auto& c : obj->components_) detail::ObjectTable::Release(c->id_);
     detail::ObjectTable::Release(obj->id_);
   }
+  // Posted actions may point into this world.
+  MainLoop::Clear();
   if (gCurrent == this) gCurrent = previous_;
 }
 
@@ -818,7 +822,8 @@ void World::ApplicationPause(bool paused) {
 
 void World::RunFrame(double frameSeconds) {
   // The frame, in order (this is the one place it is written down):
-  //   1. input                                   FramePhase::kInput
+  //   1. input, and actions posted from other threads (MainLoop::Post)
+  //                                              FramePhase::kInput
   //   2. finish pending scene loads              FramePhase::kSceneLoads
   //   3. Start of behaviours that became live
   //   4. physics: fixed steps of Time::fixedDeltaTime scaled seconds, each
@@ -833,6 +838,7 @@ void World::RunFrame(double frameSeconds) {
   //  12. end-of-frame destruction
   AdvanceClock(frameSeconds);
   CallPhase(FramePhase::kInput);
+  MainLoop::RunPosted();
   CallPhase(FramePhase::kSceneLoads);
   RunPendingStarts();
   RunPhysics();
