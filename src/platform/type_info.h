@@ -141,6 +141,18 @@ struct FieldInfo {
   M& Get(Component& c) const { return *static_cast<M*>(address(c)); }
 };
 
+// A static field shared by every instance (a kill counter, a countdown),
+// reachable by "Type.name" from the automation.
+struct StaticInfo {
+  std::string owner;
+  std::string name;
+  FieldType type;
+  void* address = nullptr;
+
+  template <typename M>
+  M& Get() const { return *static_cast<M*>(address); }
+};
+
 // ----------------------------------------------------------------------------
 // Methods reachable by name
 // ----------------------------------------------------------------------------
@@ -181,6 +193,11 @@ struct MethodInfo {
 
 class TypeInfo {
  public:
+  TypeInfo();
+  ~TypeInfo();
+  TypeInfo(const TypeInfo&) = delete;
+  TypeInfo& operator=(const TypeInfo&) = delete;
+
   const std::string& Name() const { return name_; }
   const TypeInfo* Base() const { return base_; }
   // True when this type is `other` or derives from it (by declaration).
@@ -188,11 +205,12 @@ class TypeInfo {
 
   const std::vector<FieldInfo>& Fields() const { return fields_; }
   const std::vector<MethodInfo>& Methods() const { return methods_; }
+  const std::vector<StaticInfo>& Statics() const { return statics_; }
   const FieldInfo* FindField(std::string_view name) const;
   const MethodInfo* FindMethod(std::string_view name) const;
 
   // A new, unattached instance with every field at its default.
-  std::unique_ptr<Component> Create() const { return create_(); }
+  std::unique_ptr<Component> Create() const;
   // A default instance to read defaults from; never joins a world.
   const Component& Prototype() const;
 
@@ -218,6 +236,7 @@ class TypeInfo {
   const TypeInfo* base_ = nullptr;
   std::vector<FieldInfo> fields_;
   std::vector<MethodInfo> methods_;
+  std::vector<StaticInfo> statics_;
   std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> fieldIndex_;
   std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> methodIndex_;
   std::function<std::unique_ptr<Component>()> create_;
@@ -254,6 +273,12 @@ class TypeDecl {
       FieldTraits<M>::Remap(static_cast<T&>(c).*member, remap);
     };
     info_.fields_.push_back(std::move(field));
+    return *this;
+  }
+
+  template <typename M>
+  TypeDecl& Static(std::string_view name, M* address) {
+    info_.statics_.push_back({info_.name_, std::string(name), FieldTraits<M>::Describe(), address});
     return *this;
   }
 
@@ -361,8 +386,17 @@ class TypeRegistry {
   const TypeInfo* Find(std::string_view name) const;
   const std::vector<const TypeInfo*>& All() const { return types_; }
 
+  // Statics of classes that are not components (Time.timeScale, ...).
+  template <typename M>
+  void AddStatic(std::string_view owner, std::string_view name, M* address) {
+    statics_.push_back({std::string(owner), std::string(name), FieldTraits<M>::Describe(), address});
+  }
+  // "Owner.name", from components' declarations and AddStatic.
+  const StaticInfo* FindStatic(std::string_view owner, std::string_view name) const;
+
  private:
   std::vector<const TypeInfo*> types_;
+  std::vector<StaticInfo> statics_;
 };
 
 }  // namespace rookshot

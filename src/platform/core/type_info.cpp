@@ -9,6 +9,11 @@ bool MethodInfo::Accepts(ArgKind given) const {
   return arg == ArgKind::kFloat && given == ArgKind::kInt;
 }
 
+TypeInfo::TypeInfo() = default;
+TypeInfo::~TypeInfo() = default;
+
+std::unique_ptr<Component> TypeInfo::Create() const { return create_(); }
+
 bool TypeInfo::IsA(const TypeInfo& other) const {
   for (const TypeInfo* t = this; t != nullptr; t = t->base_) {
     if (t == &other) return true;
@@ -46,6 +51,20 @@ void TypeRegistry::Add(const TypeInfo& info) {
     if (existing == &info) return;
   }
   types_.push_back(&info);
+}
+
+const StaticInfo* TypeRegistry::FindStatic(std::string_view owner, std::string_view name) const {
+  for (const StaticInfo& info : statics_) {
+    if (info.owner == owner && info.name == name) return &info;
+  }
+  if (const TypeInfo* type = Find(owner)) {
+    for (const TypeInfo* t = type; t != nullptr; t = t->Base()) {
+      for (const StaticInfo& info : t->Statics()) {
+        if (info.name == name) return &info;
+      }
+    }
+  }
+  return nullptr;
 }
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) const {

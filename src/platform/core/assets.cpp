@@ -1,0 +1,48 @@
+#include "platform/assets.h"
+
+#include <map>
+#include <utility>
+
+#include "platform/log.h"
+
+namespace rookshot {
+namespace {
+
+using Key = std::pair<std::string, std::string>;  // kind, name
+
+std::map<Key, std::unique_ptr<Asset>, std::less<>>& Registry() {
+  static std::map<Key, std::unique_ptr<Asset>, std::less<>> registry;
+  return registry;
+}
+
+}  // namespace
+
+const Asset& Assets::Add(std::unique_ptr<Asset> asset) {
+  Key key{std::string(asset->Kind()), asset->name()};
+  auto& registry = Registry();
+  if (auto it = registry.find(key); it != registry.end()) {
+    Log("assets: a ", key.first, " named \"", key.second, "\" exists already; the second one is ignored");
+    return *it->second;
+  }
+  return *registry.emplace(std::move(key), std::move(asset)).first->second;
+}
+
+const Asset* Assets::Find(std::string_view kind, std::string_view name) {
+  auto& registry = Registry();
+  auto it = registry.find(Key{std::string(kind), std::string(name)});
+  return it == registry.end() ? nullptr : it->second.get();
+}
+
+Prefab* Assets::FindPrefab(std::string_view name) {
+  return const_cast<Prefab*>(static_cast<const Prefab*>(Find(Prefab::kKind, name)));
+}
+
+std::vector<const Asset*> Assets::All() {
+  std::vector<const Asset*> all;
+  for (const auto& [key, asset] : Registry()) all.push_back(asset.get());
+  return all;
+}
+
+void Assets::Clear() { Registry().clear(); }
+
+}  // namespace rookshot

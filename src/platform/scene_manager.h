@@ -1,0 +1,105 @@
+// Scenes: the build list, loading by name or index, synchronously or in the
+// background, and the check of every content file.
+//
+// A synchronous load switches scenes at the next frame boundary. An
+// asynchronous load reads, parses and builds the new scene in slices over
+// several frames (progress follows that work), then activates it on a frame
+// boundary: the old scene's objects are destroyed, except the persistent set,
+// and the new ones wake. Both finish in the "scene loads" phase of a frame.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rookshot {
+
+class World;
+
+struct SceneEntry {
+  std::string name;
+  int index = 0;
+  std::string file;  // full path
+};
+
+// assets/build.yaml: every scene of the game with its index.
+class BuildList {
+ public:
+  // Reads the list; problems come back as "file:line:column: message".
+  static std::optional<BuildList> Load(const std::string& path, std::string* error);
+  const SceneEntry* Find(std::string_view name) const;
+  const SceneEntry* At(int index) const;
+  const std::vector<SceneEntry>& Scenes() const { return scenes_; }
+  void Add(SceneEntry entry) { scenes_.push_back(std::move(entry)); }
+
+ private:
+  std::vector<SceneEntry> scenes_;
+};
+
+// A background scene load.
+class AsyncOperation {
+ public:
+  virtual ~AsyncOperation() = default;
+  // 0 when started, 1 once the scene is active.
+  virtual float progress() const = 0;
+  virtual bool isDone() const = 0;
+};
+
+class SceneManager {
+ public:
+  // Uses `world` for objects and the build list for names; installs itself
+  // as the world's scene-loads phase. One at a time.
+  SceneManager(World& world, BuildList buildList, std::string assetRoot);
+  ~SceneManager();
+  SceneManager(const SceneManager&) = delete;
+  SceneManager& operator=(const SceneManager&) = delete;
+
+  static SceneManager* Current();
+
+  // Reads every scene and prefab of the build list and checks them against
+  // the component declarations; the first problem as "file:line:column:
+  // message", or nothing.
+  std::optional<std::string> CheckAll() const;
+  std::vector<std::string> CheckAllProblems() const;
+
+  // Loads at the next frame boundary. An unknown name or index is logged and
+  // the current scene stays; false then.
+  bool LoadScene(std::string_view name);
+  bool LoadScene(int index);
+  // The same, at once (start-up and tools; not from inside a frame).
+  bool LoadSceneNow(std::string_view name);
+  // A background load; null (and logged) for an unknown name or index.
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(int index);
+
+  // The active scene ("" before the first load) and its build index (-1).
+  const std::string& ActiveSceneName() const;
+  int ActiveSceneIndex() const;
+  // Times a scene finished loading this run.
+  int LoadCount(std::string_view name) const;
+  const BuildList& Builds() const;
+  const std::string& AssetRoot() const;
+
+  // Runs in the world's scene-loads phase.
+  void FinishPendingLoads();
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// Static shortcuts on the current scene manager, the way game code asks.
+namespace Scenes {
+inline void LoadScene(std::string_view name) { SceneManager::Current()->LoadScene(name); }
+inline void LoadScene(int index) { SceneManager::Current()->LoadScene(index); }
+inline std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name) {
+  return SceneManager::Current()->LoadSceneAsync(name);
+}
+inline int GetActiveSceneIndex() { return SceneManager::Current()->ActiveSceneIndex(); }
+inline std::string GetActiveSceneName() { return SceneManager::Current()->ActiveSceneName(); }
+}  // namespace Scenes
+
+}  // namespace rookshot
