@@ -111,14 +111,14 @@ class Font final : public Asset {
   std::string family;
 };
 
-// A prefab file, loaded once into a dormant template that Instantiate clones.
+// A prefab file (assets/prefabs/NAME.yaml). The scene manager builds its
+// template on first use; Instantiate(prefab) clones it.
 class Prefab final : public Asset {
  public:
   static constexpr std::string_view kKind = "prefab";
-  explicit Prefab(std::string name) : Asset(std::move(name)) {}
+  Prefab(std::string name, std::string file) : Asset(std::move(name)), file(std::move(file)) {}
   std::string_view Kind() const override { return kKind; }
-  // The template; made on first use by the scene loader. Never active.
-  GameObject* root = nullptr;
+  std::string file;
 };
 
 // A field that names an asset: `AssetRef<Texture> picture;`
@@ -146,6 +146,13 @@ struct FieldTraits<AssetRef<T>> {
     return type;
   }
   static void Remap(AssetRef<T>&, const IdRemap&) {}
+  static void Assign(AssetRef<T>& ref, const FieldValue& value) { ref = static_cast<const T*>(value.asset); }
+  static FieldValue Read(const AssetRef<T>& ref) {
+    FieldValue value;
+    value.type = Describe();
+    value.asset = ref.Get();
+    return value;
+  }
 };
 
 // The registry. Content registers everything at start-up, before any scene
@@ -164,8 +171,6 @@ class Assets {
   static const T* Find(std::string_view name) {
     return static_cast<const T*>(Find(T::kKind, name));
   }
-  // Mutable access for the loader (prefab templates).
-  static Prefab* FindPrefab(std::string_view name);
   static std::vector<const Asset*> All();
   static void Clear();  // tests
 };

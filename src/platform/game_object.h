@@ -15,6 +15,8 @@ namespace rookshot {
 
 // The scene id of objects that survive scene loads.
 inline constexpr int kPersistentScene = 0;
+// The scene id of prefab templates: never active, never found, never unloaded.
+inline constexpr int kTemplateScene = -1;
 
 class GameObject final : public Object {
  public:

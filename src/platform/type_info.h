@@ -66,6 +66,25 @@ struct FieldType {
   std::string_view assetKind;
 };
 
+class Asset;
+
+// A field's value without its C++ type: what a scene file sets, what the
+// automation and the inspector read. Only the member matching `type` counts.
+struct FieldValue {
+  FieldType type;
+  bool boolean = false;
+  int integer = 0;
+  float number = 0;
+  std::string text;
+  Vector2 vector2;
+  Vector3 vector3;
+  Quaternion quaternion;
+  Color color;
+  ObjectId ref;                  // kObjectRef, kComponentRef
+  const Asset* asset = nullptr;  // kAsset
+  std::vector<FieldValue> items;  // arrays
+};
+
 // Maps old ids to new ones when a hierarchy is cloned, so references inside
 // the clone point into the clone.
 using IdRemap = std::unordered_map<uint32_t, ObjectId>;  // keyed by old slot
@@ -77,24 +96,31 @@ struct FieldTraits;
 
 // Type is a template argument and cannot be parenthesised.
 // NOLINTBEGIN(bugprone-macro-parentheses)
-#define ROOKSHOT_PLAIN_FIELD(Type, Kind)             \
-  template <>                                        \
-  struct FieldTraits<Type> {                         \
-    static FieldType Describe() {                    \
-      FieldType type;                                \
-      type.kind = Kind;                              \
-      return type;                                   \
-    }                                                \
-    static void Remap(Type&, const IdRemap&) {}      \
+#define ROOKSHOT_PLAIN_FIELD(Type, Kind, member)                                   \
+  template <>                                                                       \
+  struct FieldTraits<Type> {                                                        \
+    static FieldType Describe() {                                                   \
+      FieldType type;                                                               \
+      type.kind = Kind;                                                             \
+      return type;                                                                  \
+    }                                                                               \
+    static void Remap(Type&, const IdRemap&) {}                                     \
+    static void Assign(Type& field, const FieldValue& value) { field = value.member; } \
+    static FieldValue Read(const Type& field) {                                     \
+      FieldValue value;                                                             \
+      value.type = Describe();                                                      \
+      value.member = field;                                                         \
+      return value;                                                                 \
+    }                                                                               \
   };
-ROOKSHOT_PLAIN_FIELD(bool, FieldKind::kBool)
-ROOKSHOT_PLAIN_FIELD(int, FieldKind::kInt)
-ROOKSHOT_PLAIN_FIELD(float, FieldKind::kFloat)
-ROOKSHOT_PLAIN_FIELD(std::string, FieldKind::kString)
-ROOKSHOT_PLAIN_FIELD(Vector2, FieldKind::kVector2)
-ROOKSHOT_PLAIN_FIELD(Vector3, FieldKind::kVector3)
-ROOKSHOT_PLAIN_FIELD(Quaternion, FieldKind::kQuaternion)
-ROOKSHOT_PLAIN_FIELD(Color, FieldKind::kColor)
+ROOKSHOT_PLAIN_FIELD(bool, FieldKind::kBool, boolean)
+ROOKSHOT_PLAIN_FIELD(int, FieldKind::kInt, integer)
+ROOKSHOT_PLAIN_FIELD(float, FieldKind::kFloat, number)
+ROOKSHOT_PLAIN_FIELD(std::string, FieldKind::kString, text)
+ROOKSHOT_PLAIN_FIELD(Vector2, FieldKind::kVector2, vector2)
+ROOKSHOT_PLAIN_FIELD(Vector3, FieldKind::kVector3, vector3)
+ROOKSHOT_PLAIN_FIELD(Quaternion, FieldKind::kQuaternion, quaternion)
+ROOKSHOT_PLAIN_FIELD(Color, FieldKind::kColor, color)
 #undef ROOKSHOT_PLAIN_FIELD
 // NOLINTEND(bugprone-macro-parentheses)
 
@@ -114,6 +140,13 @@ struct FieldTraits<Ref<T>> {
     auto it = remap.find(ref.Id().slot);
     if (it != remap.end() && ref.Get() != nullptr) ref = Ref<T>::FromId(it->second);
   }
+  static void Assign(Ref<T>& ref, const FieldValue& value) { ref = Ref<T>::FromId(value.ref); }
+  static FieldValue Read(const Ref<T>& ref) {
+    FieldValue value;
+    value.type = Describe();
+    value.ref = ref.Id();
+    return value;
+  }
 };
 
 template <typename E>
@@ -126,6 +159,16 @@ struct FieldTraits<std::vector<E>> {
   static void Remap(std::vector<E>& values, const IdRemap& remap) {
     for (auto& value : values) FieldTraits<E>::Remap(value, remap);
   }
+  static void Assign(std::vector<E>& values, const FieldValue& value) {
+    values.assign(value.items.size(), E{});
+    for (size_t i = 0; i < values.size(); ++i) FieldTraits<E>::Assign(values[i], value.items[i]);
+  }
+  static FieldValue Read(const std::vector<E>& values) {
+    FieldValue value;
+    value.type = Describe();
+    for (const E& item : values) value.items.push_back(FieldTraits<E>::Read(item));
+    return value;
+  }
 };
 
 struct FieldInfo {
@@ -136,6 +179,8 @@ struct FieldInfo {
   // dst.field = src.field
   std::function<void(Component& dst, const Component& src)> copy;
   std::function<void(Component&, const IdRemap&)> remap;
+  std::function<void(Component&, const FieldValue&)> assign;
+  std::function<FieldValue(const Component&)> read;
 
   template <typename M>
   M& Get(Component& c) const { return *static_cast<M*>(address(c)); }
@@ -148,10 +193,24 @@ struct StaticInfo {
   std::string name;
   FieldType type;
   void* address = nullptr;
+  std::function<void(const FieldValue&)> assign;
+  std::function<FieldValue()> read;
 
   template <typename M>
   M& Get() const { return *static_cast<M*>(address); }
 };
+
+template <typename M>
+StaticInfo MakeStatic(std::string_view owner, std::string_view name, M* address) {
+  StaticInfo info;
+  info.owner = std::string(owner);
+  info.name = std::string(name);
+  info.type = FieldTraits<M>::Describe();
+  info.address = address;
+  info.assign = [address](const FieldValue& value) { FieldTraits<M>::Assign(*address, value); };
+  info.read = [address] { return FieldTraits<M>::Read(*address); };
+  return info;
+}
 
 // ----------------------------------------------------------------------------
 // Methods reachable by name
@@ -272,13 +331,17 @@ class TypeDecl {
     field.remap = [member](Component& c, const IdRemap& remap) {
       FieldTraits<M>::Remap(static_cast<T&>(c).*member, remap);
     };
+    field.assign = [member](Component& c, const FieldValue& value) {
+      FieldTraits<M>::Assign(static_cast<T&>(c).*member, value);
+    };
+    field.read = [member](const Component& c) { return FieldTraits<M>::Read(static_cast<const T&>(c).*member); };
     info_.fields_.push_back(std::move(field));
     return *this;
   }
 
   template <typename M>
   TypeDecl& Static(std::string_view name, M* address) {
-    info_.statics_.push_back({info_.name_, std::string(name), FieldTraits<M>::Describe(), address});
+    info_.statics_.push_back(MakeStatic(info_.name_, name, address));
     return *this;
   }
 
@@ -389,7 +452,7 @@ class TypeRegistry {
   // Statics of classes that are not components (Time.timeScale, ...).
   template <typename M>
   void AddStatic(std::string_view owner, std::string_view name, M* address) {
-    statics_.push_back({std::string(owner), std::string(name), FieldTraits<M>::Describe(), address});
+    statics_.push_back(MakeStatic(owner, name, address));
   }
   // "Owner.name", from components' declarations and AddStatic.
   const StaticInfo* FindStatic(std::string_view owner, std::string_view name) const;

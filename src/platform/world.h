@@ -55,8 +55,9 @@ class World {
 
   // -- Creating ----------------------------------------------------------------
   // A new empty object under `parent` (null: a root of the active scene). A
-  // dormant object runs no hooks until Awaken; the scene loader builds a
-  // whole file dormant, then wakes it.
+  // dormant object runs no hooks and is not found until Awaken; the scene
+  // loader builds a whole file dormant, then wakes it, and prefab templates
+  // stay dormant for good.
   GameObject& CreateGameObject(std::string name, Transform* parent = nullptr, bool dormant = false);
   // Wakes dormant roots and everything under them: Awake and OnEnable for
   // each component of each active object, depth first in order; Start is
@@ -81,6 +82,8 @@ class World {
   void DestroyImmediate(Component& component);
   // The object's root survives scene loads.
   void DontDestroyOnLoad(GameObject& object);
+  // Puts a root into a scene (scene loads build into a new scene id).
+  void MoveToScene(GameObject& root, int scene);
   // Destroys at once every root of that scene (scene loads use it).
   void DestroyScene(int scene);
 
@@ -101,7 +104,7 @@ class World {
   template <typename T>
   T* FindObjectOfType() const {
     for (const auto& obj : objects_) {
-      if (!obj->destroyed_ && obj->activeInHierarchy_) {
+      if (Findable(*obj)) {
         if (T* hit = obj->GetComponent<T>()) return hit;
       }
     }
@@ -159,6 +162,8 @@ class World {
     uint64_t id = 0;
     bool stopped = false;
   };
+
+  static bool Findable(const GameObject& obj) { return !obj.destroyed_ && !obj.dormant_ && obj.activeInHierarchy_; }
 
   // Lifecycle steps.
   void AttachComponent(GameObject& object, Component& component);

@@ -33,10 +33,6 @@ const Asset* Assets::Find(std::string_view kind, std::string_view name) {
   return it == registry.end() ? nullptr : it->second.get();
 }
 
-Prefab* Assets::FindPrefab(std::string_view name) {
-  return const_cast<Prefab*>(static_cast<const Prefab*>(Find(Prefab::kKind, name)));
-}
-
 std::vector<const Asset*> Assets::All() {
   std::vector<const Asset*> all;
   for (const auto& [key, asset] : Registry()) all.push_back(asset.get());

@@ -410,6 +410,8 @@ void World::DestroyNow(Component& component) {
 
 void World::DontDestroyOnLoad(GameObject& object) { object.transform_->root().gameObject().scene_ = kPersistentScene; }
 
+void World::MoveToScene(GameObject& root, int scene) { root.transform_->root().gameObject().scene_ = scene; }
+
 void World::DestroyScene(int scene) {
   for (GameObject* root : Roots(scene)) DestroyNow(*root);
 }
@@ -475,22 +477,22 @@ GameObject* World::Find(std::string_view nameOrPath) const {
     const size_t cut = path.find('/');
     const std::string_view rootName = path.substr(0, cut);
     for (GameObject* root : Roots()) {
-      if (root->name_ != rootName || !root->activeInHierarchy_) continue;
+      if (root->name_ != rootName || !Findable(*root)) continue;
       if (cut == std::string_view::npos) return root;
       Transform* hit = root->transform_->Find(path.substr(cut + 1));
-      if (hit != nullptr && hit->gameObject().activeInHierarchy_) return &hit->gameObject();
+      if (hit != nullptr && Findable(hit->gameObject())) return &hit->gameObject();
     }
     return nullptr;
   }
   for (const auto& obj : objects_) {
-    if (!obj->destroyed_ && obj->activeInHierarchy_ && obj->name_ == nameOrPath) return obj.get();
+    if (Findable(*obj) && obj->name_ == nameOrPath) return obj.get();
   }
   return nullptr;
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {
   for (const auto& obj : objects_) {
-    if (!obj->destroyed_ && obj->activeInHierarchy_ && obj->tag_ == tag) return obj.get();
+    if (Findable(*obj) && obj->tag_ == tag) return obj.get();
   }
   return nullptr;
 }
@@ -498,14 +500,14 @@ GameObject* World::FindWithTag(std::string_view tag) const {
 std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
   std::vector<GameObject*> found;
   for (const auto& obj : objects_) {
-    if (!obj->destroyed_ && obj->activeInHierarchy_ && obj->tag_ == tag) found.push_back(obj.get());
+    if (Findable(*obj) && obj->tag_ == tag) found.push_back(obj.get());
   }
   return found;
 }
 
 Component* World::FindObjectOfType(const TypeInfo& type) const {
   for (const auto& obj : objects_) {
-    if (obj->destroyed_ || !obj->activeInHierarchy_) continue;
+    if (!Findable(*obj)) continue;
     if (Component* hit = obj->GetComponent(type)) return hit;
   }
   return nullptr;
@@ -514,7 +516,7 @@ Component* World::FindObjectOfType(const TypeInfo& type) const {
 std::vector<Component*> World::FindObjectsOfType(const TypeInfo& type) const {
   std::vector<Component*> found;
   for (const auto& obj : objects_) {
-    if (obj->destroyed_ || !obj->activeInHierarchy_) continue;
+    if (!Findable(*obj)) continue;
     for (const auto& c : obj->components_) {
       if (!c->destroyed_ && c->Type().IsA(type)) found.push_back(c.get());
     }
