@@ -70,8 +70,6 @@ class ObjectTable {
 // remembers another across frames.
 template <typename T>
 class Ref {
-  static_assert(std::is_base_of_v<Object, T>, "Ref<T> needs an Object type");
-
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}  // NOLINT(google-explicit-constructor): reads like a pointer
@@ -81,7 +79,11 @@ class Ref {
   Ref(const Ref<U>& other) : Ref(other.Get()) {}  // NOLINT(google-explicit-constructor)
 
   // The target, or null once it is gone.
-  T* Get() const { return static_cast<T*>(detail::ObjectTable::Resolve(id_)); }
+  T* Get() const {
+    // Checked here, not on the class: a component may hold a Ref to its own type.
+    static_assert(std::is_base_of_v<Object, T>, "Ref<T> needs an Object type");
+    return static_cast<T*>(detail::ObjectTable::Resolve(id_));
+  }
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }
   explicit operator bool() const { return Get() != nullptr; }

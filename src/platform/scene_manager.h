@@ -16,7 +16,11 @@
 
 namespace rookshot {
 
+class GameObject;
+class Prefab;
 class World;
+struct Quaternion;
+struct Vector3;
 
 struct SceneEntry {
   std::string name;
@@ -32,10 +36,13 @@ class BuildList {
   const SceneEntry* Find(std::string_view name) const;
   const SceneEntry* At(int index) const;
   const std::vector<SceneEntry>& Scenes() const { return scenes_; }
+  // The scene the game starts in ("startup:" in the file; else the first).
+  const std::string& Startup() const { return startup_; }
   void Add(SceneEntry entry) { scenes_.push_back(std::move(entry)); }
 
  private:
   std::vector<SceneEntry> scenes_;
+  std::string startup_;
 };
 
 // A background scene load.
@@ -84,12 +91,19 @@ class SceneManager {
 
   // Runs in the world's scene-loads phase.
   void FinishPendingLoads();
+  // The dormant template a prefab's instances are cloned from (made once).
+  GameObject* PrefabTemplate(const Prefab& prefab);
 
   struct Impl;
 
  private:
   std::unique_ptr<Impl> impl_;
 };
+
+// A new, awake instance of a prefab in the active scene; null (and logged)
+// when the prefab file cannot be used.
+GameObject* Instantiate(const Prefab& prefab);
+GameObject* Instantiate(const Prefab& prefab, const Vector3& position, const Quaternion& rotation);
 
 // Static shortcuts on the current scene manager, the way game code asks.
 namespace Scenes {

@@ -1,0 +1,678 @@
+// Reading and checking scene and prefab files.
+//
+// Index
+//   [yaml]      ParseYaml: syntax errors and nesting depth with places
+//   [values]    one field value from a node, by the field's declared kind
+//   [objects]   objects, components, prefab instances and their overrides
+//   [check]     object paths and component references across the tree
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/assets.h"
+#include "platform/scenes/scene_doc.h"
+
+namespace rookshot::scenes {
+namespace {
+
+// Deeper than any scene needs, far below where yaml-cpp gives up.
+constexpr int kMaxDepth = 200;
+
+std::string KindName(const FieldType& type) {
+  switch (type.kind) {
+    case FieldKind::kBool: return "true or false";
+    case FieldKind::kInt: return "a whole number";
+    case FieldKind::kFloat: return "a number";
+    case FieldKind::kString: return "a text";
+    case FieldKind::kVector2: return "[x, y]";
+    case FieldKind::kVector3: return "[x, y, z]";
+    case FieldKind::kQuaternion: return "Euler angles [x, y, z]";
+    case FieldKind::kColor: return "a colour (\"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a])";
+    case FieldKind::kObjectRef: return "an object path";
+    case FieldKind::kComponentRef: return "an object path";
+    case FieldKind::kAsset: return std::string("a ") + std::string(type.assetKind) + " name";
+  }
+  return "a value";
+}
+
+std::string Shown(const YAML::Node& node) {
+  if (node.IsScalar()) return "\"" + node.Scalar() + "\"";
+  if (node.IsSequence()) return "a list";
+  if (node.IsMap()) return "a mapping";
+  return "nothing";
+}
+
+}  // namespace
+
+std::string Problem::Text() const {
+  return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message;
+}
+
+Problem At(const std::string& file, const YAML::Node& node, std::string message) {
+  const YAML::Mark mark = node.Mark();
+  // Marks are 0-based; a node built in code has -1.
+  return Problem{file, std::max(0, mark.line) + 1, std::max(0, mark.column) + 1, std::move(message)};
+}
+
+// ---------------------------------------------------------------------------
+// [yaml]
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Finds the first place where nesting passes kMaxDepth: flow brackets
+// outside quotes and comments, plus block levels by indentation and "- ".
+std::optional<Problem> CheckDepth(const std::string& file, const std::string& text) {
+  std::vector<int> blockIndents;
+  int flow = 0;
+  int line = 1;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    const size_t end = std::min(text.find('\n', pos), text.size());
+    const std::string_view row(text.data() + pos, end - pos);
+    size_t col = 0;
+    if (flow == 0) {
+      while (col < row.size() && row[col] == ' ') ++col;
+      const bool blank = col == row.size() || row[col] == '#' || row[col] == '\r';
+      if (!blank) {
+        while (!blockIndents.empty() && blockIndents.back() >= static_cast<int>(col)) blockIndents.pop_back();
+        blockIndents.push_back(static_cast<int>(col));
+        // "- - x" opens one level per dash.
+        while (col + 1 < row.size() && row[col] == '-' && row[col + 1] == ' ') {
+          col += 2;
+          while (col < row.size() && row[col] == ' ') ++col;
+          blockIndents.push_back(static_cast<int>(col));
+          if (static_cast<int>(blockIndents.size()) > kMaxDepth) break;
+        }
+        if (static_cast<int>(blockIndents.size()) > kMaxDepth) {
+          return Problem{file, line, static_cast<int>(col) + 1,
+                         "nesting too deep (more than " + std::to_string(kMaxDepth) + " levels)"};
+        }
+      }
+    }
+    char quote = 0;
+    for (size_t i = col; i < row.size(); ++i) {
+      const char c = row[i];
+      if (quote != 0) {
+        if (c == '\\' && quote == '"') {
+          ++i;
+        } else if (c == quote) {
+          quote = 0;
+        }
+        continue;
+      }
+      if (c == '"' || c == '\'') {
+        quote = c;
+      } else if (c == '#' && (i == 0 || row[i - 1] == ' ')) {
+        break;
+      } else if (c == '[' || c == '{') {
+        ++flow;
+        if (flow + static_cast<int>(blockIndents.size()) > kMaxDepth) {
+          return Problem{file, line, static_cast<int>(i) + 1,
+                         "nesting too deep (more than " + std::to_string(kMaxDepth) + " levels)"};
+        }
+      } else if ((c == ']' || c == '}') && flow > 0) {
+        --flow;
+      }
+    }
+    pos = end + 1;
+    ++line;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+YAML::Node ParseYaml(const std::string& file, const std::string& text) {
+  if (auto deep = CheckDepth(file, text)) throw LoadError(*deep);
+  try {
+    return YAML::Load(text);
+  } catch (const YAML::DeepRecursion& e) {
+    throw LoadError(Problem{file, e.mark.line + 1, e.mark.column + 1, "nesting too deep"});
+  } catch (const YAML::ParserException& e) {
+    throw LoadError(Problem{file, e.mark.line + 1, e.mark.column + 1, "yaml: " + e.msg});
+  } catch (const YAML::Exception& e) {
+    throw LoadError(Problem{file, std::max(0, e.mark.line) + 1, std::max(0, e.mark.column) + 1, "yaml: " + e.msg});
+  }
+}
+
+// ---------------------------------------------------------------------------
+// [values]
+// ---------------------------------------------------------------------------
+
+namespace {
+
+bool ToDouble(const YAML::Node& node, double& out) {
+  if (!node.IsScalar()) return false;
+  const std::string& s = node.Scalar();
+  if (s.empty()) return false;
+  const char* begin = s.data();
+  const char* end = begin + s.size();
+  if (*begin == '+') ++begin;
+  auto [ptr, ec] = std::from_chars(begin, end, out);
+  return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+bool ToInt(const YAML::Node& node, int& out) {
+  if (!node.IsScalar()) return false;
+  const std::string& s = node.Scalar();
+  const char* begin = s.data();
+  const char* end = begin + s.size();
+  if (begin != end && *begin == '+') ++begin;
+  auto [ptr, ec] = std::from_chars(begin, end, out);
+  return ec == std::errc() && ptr == end && begin != end;
+}
+
+bool ToFloats(const YAML::Node& node, size_t minCount, size_t maxCount, float* out) {
+  if (!node.IsSequence() || node.size() < minCount || node.size() > maxCount) return false;
+  for (size_t i = 0; i < node.size(); ++i) {
+    double d = 0;
+    if (!ToDouble(node[i], d)) return false;
+    out[i] = static_cast<float>(d);
+  }
+  return true;
+}
+
+bool IsNone(const YAML::Node& node) { return !node.IsDefined() || node.IsNull(); }
+
+}  // namespace
+
+// The context of one document being read: its file and the prefab
+// instance its paths are relative to (0: the scene).
+struct DocReader::Context {
+  std::string file;
+  int scope = 0;
+};
+
+// Reference targets are left to the check, once the whole tree is known.
+FieldValue ReadElement(const YAML::Node& node, const FieldType& type, const std::string& file,
+                       const std::string& fieldName) {
+  FieldValue value;
+  value.type = type;
+  value.type.isArray = false;
+  auto wrong = [&] {
+    return LoadError(At(file, node, "field \"" + fieldName + "\" wants " + KindName(type) + ", not " + Shown(node)));
+  };
+  switch (type.kind) {
+    case FieldKind::kBool:
+      if (!node.IsScalar() || (node.Scalar() != "true" && node.Scalar() != "false")) throw wrong();
+      value.boolean = node.Scalar() == "true";
+      break;
+    case FieldKind::kInt:
+      if (!ToInt(node, value.integer)) throw wrong();
+      break;
+    case FieldKind::kFloat: {
+      double d = 0;
+      if (!ToDouble(node, d)) throw wrong();
+      value.number = static_cast<float>(d);
+      break;
+    }
+    case FieldKind::kString:
+      if (!node.IsScalar()) throw wrong();
+      value.text = node.Scalar();
+      break;
+    case FieldKind::kVector2: {
+      float v[2];
+      if (!ToFloats(node, 2, 2, v)) throw wrong();
+      value.vector2 = {v[0], v[1]};
+      break;
+    }
+    case FieldKind::kVector3: {
+      float v[3];
+      if (!ToFloats(node, 3, 3, v)) throw wrong();
+      value.vector3 = {v[0], v[1], v[2]};
+      break;
+    }
+    case FieldKind::kQuaternion: {
+      float v[3];
+      if (!ToFloats(node, 3, 3, v)) throw wrong();
+      value.quaternion = Quaternion::Euler(v[0], v[1], v[2]);
+      break;
+    }
+    case FieldKind::kColor: {
+      if (node.IsScalar()) {
+        auto color = Color::FromHex(node.Scalar());
+        if (!color) throw wrong();
+        value.color = *color;
+      } else {
+        float v[4] = {0, 0, 0, 1};
+        if (!ToFloats(node, 3, 4, v)) throw wrong();
+        value.color = Color{v[0], v[1], v[2], v[3]};
+      }
+      break;
+    }
+    case FieldKind::kObjectRef:
+      if (!IsNone(node) && !node.IsScalar()) throw wrong();
+      break;
+    case FieldKind::kComponentRef:
+      if (!IsNone(node) && !node.IsScalar() && !node.IsMap()) throw wrong();
+      break;
+    case FieldKind::kAsset: {
+      if (IsNone(node)) break;
+      if (!node.IsScalar()) throw wrong();
+      value.asset = Assets::Find(type.assetKind, node.Scalar());
+      if (value.asset == nullptr) {
+        throw LoadError(At(file, node, "no " + std::string(type.assetKind) + " named \"" + node.Scalar() + "\""));
+      }
+      break;
+    }
+  }
+  return value;
+}
+
+void DocReader::ReadFields(const YAML::Node& fields, const TypeInfo& type, Context& ctx, ComponentDoc& into) {
+  if (!fields.IsMap()) throw LoadError(At(ctx.file, fields, "\"fields\" wants a mapping of field names to values"));
+  for (const auto& entry : fields) {
+    const std::string name = entry.first.Scalar();
+    const FieldInfo* info = type.FindField(name);
+    if (info == nullptr) throw LoadError(At(ctx.file, entry.first, type.Name() + " has no field \"" + name + "\""));
+    FieldDoc field;
+    field.info = info;
+    field.scope = ctx.scope;
+    const bool isRef = info->type.kind == FieldKind::kObjectRef || info->type.kind == FieldKind::kComponentRef;
+    auto refOf = [&](const YAML::Node& node) {
+      RefSpec ref;
+      if (IsNone(node)) return ref;
+      ref.none = false;
+      YAML::Node pathNode = node;
+      if (node.IsMap()) {
+        pathNode = node["path"];
+        const YAML::Node typeNode = node["type"];
+        if (!pathNode || !pathNode.IsScalar() || !typeNode || !typeNode.IsScalar()) {
+          throw LoadError(At(ctx.file, node, "a component reference is a path or {path: ..., type: ...}"));
+        }
+        ref.type = typeNode.Scalar();
+        ref.typePlace = At(ctx.file, typeNode, "");
+      }
+      ref.path = pathNode.Scalar();
+      ref.pathPlace = At(ctx.file, pathNode, "");
+      return ref;
+    };
+    if (info->type.isArray) {
+      if (!entry.second.IsSequence()) {
+        throw LoadError(At(ctx.file, entry.second, "field \"" + name + "\" wants a list of " + KindName(info->type)));
+      }
+      field.value.type = info->type;
+      for (const auto& item : entry.second) {
+        field.value.items.push_back(ReadElement(item, info->type, ctx.file, name));
+        if (isRef) field.refs.push_back(refOf(item));
+      }
+    } else {
+      field.value = ReadElement(entry.second, info->type, ctx.file, name);
+      if (isRef) field.refs.push_back(refOf(entry.second));
+    }
+    // A later entry for the same field (an override) replaces the earlier.
+    auto same = [&](const FieldDoc& f) { return f.info == info; };
+    std::erase_if(into.fields, same);
+    into.fields.push_back(std::move(field));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// [objects]
+// ---------------------------------------------------------------------------
+
+namespace {
+
+void RequireMap(const std::string& file, const YAML::Node& node, const char* what) {
+  if (!node.IsMap()) throw LoadError(At(file, node, std::string(what) + " wants a mapping"));
+}
+
+bool ReadBool(const std::string& file, const YAML::Node& node, const char* key) {
+  if (!node.IsScalar() || (node.Scalar() != "true" && node.Scalar() != "false")) {
+    throw LoadError(At(file, node, std::string("\"") + key + "\" wants true or false, not " + Shown(node)));
+  }
+  return node.Scalar() == "true";
+}
+
+std::string ReadText(const std::string& file, const YAML::Node& node, const char* key) {
+  if (!node.IsScalar()) throw LoadError(At(file, node, std::string("\"") + key + "\" wants a text"));
+  return node.Scalar();
+}
+
+void ReadTransform(const std::string& file, const YAML::Node& node, ObjectDoc& obj) {
+  RequireMap(file, node, "\"transform\"");
+  for (const auto& entry : node) {
+    const std::string key = entry.first.Scalar();
+    float v[3];
+    if (key != "position" && key != "rotation" && key != "scale") {
+      throw LoadError(At(file, entry.first, "unknown transform key \"" + key + "\" (position, rotation, scale)"));
+    }
+    if (!ToFloats(entry.second, 3, 3, v)) {
+      throw LoadError(At(file, entry.second, "\"" + key + "\" wants [x, y, z], not " + Shown(entry.second)));
+    }
+    if (key == "position") obj.position = {v[0], v[1], v[2]};
+    if (key == "rotation") obj.rotation = Quaternion::Euler(v[0], v[1], v[2]);
+    if (key == "scale") obj.scale = {v[0], v[1], v[2]};
+  }
+}
+
+// A deep copy of a prefab's tree with fresh instance ids, so two instances
+// of one prefab (or nested ones) never share a scope.
+ObjectDoc CopyWithFreshInstances(const ObjectDoc& source, std::map<int, int>& renumber, int& next) {
+  ObjectDoc copy = source;
+  std::vector<ObjectDoc*> stack{&copy};
+  while (!stack.empty()) {
+    ObjectDoc* obj = stack.back();
+    stack.pop_back();
+    if (obj->instance != 0) {
+      auto [it, added] = renumber.emplace(obj->instance, next);
+      if (added) ++next;
+      obj->instance = it->second;
+    }
+    for (auto& c : obj->children) stack.push_back(&c);
+  }
+  stack.push_back(&copy);
+  while (!stack.empty()) {
+    ObjectDoc* obj = stack.back();
+    stack.pop_back();
+    for (auto& component : obj->components) {
+      for (auto& field : component.fields) {
+        if (auto it = renumber.find(field.scope); it != renumber.end()) field.scope = it->second;
+      }
+    }
+    for (auto& c : obj->children) stack.push_back(&c);
+  }
+  return copy;
+}
+
+}  // namespace
+
+ComponentDoc DocReader::ReadComponent(const YAML::Node& node, Context& ctx) {
+  RequireMap(ctx.file, node, "a component");
+  const YAML::Node typeNode = node["type"];
+  if (!typeNode) throw LoadError(At(ctx.file, node, "a component needs a \"type\""));
+  const std::string typeName = ReadText(ctx.file, typeNode, "type");
+  const TypeInfo* type = TypeRegistry::Get().Find(typeName);
+  if (type == nullptr) throw LoadError(At(ctx.file, typeNode, "unknown component type \"" + typeName + "\""));
+  if (type->Name() == "Transform") {
+    throw LoadError(At(ctx.file, typeNode, "every object has its Transform; set it with \"transform\""));
+  }
+  ComponentDoc component;
+  component.type = type;
+  for (const auto& entry : node) {
+    const std::string key = entry.first.Scalar();
+    if (key == "type") continue;
+    if (key == "enabled") {
+      component.enabled = ReadBool(ctx.file, entry.second, "enabled");
+    } else if (key == "fields") {
+      ReadFields(entry.second, *type, ctx, component);
+    } else {
+      throw LoadError(At(ctx.file, entry.first, "unknown component key \"" + key + "\" (type, enabled, fields)"));
+    }
+  }
+  return component;
+}
+
+void DocReader::ApplyOverrides(const YAML::Node& overrides, ObjectDoc& instance, Context& ctx) {
+  if (!overrides.IsSequence()) throw LoadError(At(ctx.file, overrides, "\"overrides\" wants a list"));
+  for (const auto& entry : overrides) {
+    RequireMap(ctx.file, entry, "an override");
+    ObjectDoc* target = &instance;
+    if (const YAML::Node path = entry["path"]; path && !path.IsNull()) {
+      std::stringstream parts(ReadText(ctx.file, path, "path"));
+      std::string part;
+      while (std::getline(parts, part, '/')) {
+        if (part.empty()) continue;
+        auto it = std::find_if(target->children.begin(), target->children.end(),
+                               [&](const ObjectDoc& c) { return c.name == part; });
+        if (it == target->children.end()) {
+          throw LoadError(At(ctx.file, path, "the prefab has no object \"" + path.Scalar() + "\""));
+        }
+        target = &*it;
+      }
+    }
+    const YAML::Node typeNode = entry["type"];
+    if (!typeNode) throw LoadError(At(ctx.file, entry, "an override needs the component \"type\""));
+    const std::string typeName = ReadText(ctx.file, typeNode, "type");
+    auto it = std::find_if(target->components.begin(), target->components.end(),
+                           [&](const ComponentDoc& c) { return c.type->Name() == typeName; });
+    if (it == target->components.end()) {
+      throw LoadError(At(ctx.file, typeNode, "\"" + target->name + "\" has no component " + typeName));
+    }
+    for (const auto& key : entry) {
+      const std::string name = key.first.Scalar();
+      if (name == "path" || name == "type") continue;
+      if (name == "enabled") {
+        it->enabled = ReadBool(ctx.file, key.second, "enabled");
+      } else if (name == "fields") {
+        ReadFields(key.second, *it->type, ctx, *it);
+      } else {
+        throw LoadError(At(ctx.file, key.first, "unknown override key \"" + name + "\" (path, type, enabled, fields)"));
+      }
+    }
+  }
+}
+
+ObjectDoc DocReader::ReadObject(const YAML::Node& node, Context& ctx, int depth) {
+  RequireMap(ctx.file, node, "an object");
+  if (depth > kMaxDepth) throw LoadError(At(ctx.file, node, "nesting too deep"));
+  ObjectDoc obj;
+  const YAML::Node prefab = node["prefab"];
+  if (prefab) {
+    const std::string name = ReadText(ctx.file, prefab, "prefab");
+    const ObjectDoc& source = Prefab(name, At(ctx.file, prefab, ""));
+    std::map<int, int> renumber;
+    obj = CopyWithFreshInstances(source, renumber, nextInstance_);
+  }
+  bool named = prefab.IsDefined();
+  for (const auto& entry : node) {
+    const std::string key = entry.first.Scalar();
+    const YAML::Node& value = entry.second;
+    if (key == "name") {
+      obj.name = ReadText(ctx.file, value, "name");
+      named = true;
+    } else if (key == "tag") {
+      obj.tag = ReadText(ctx.file, value, "tag");
+    } else if (key == "active") {
+      obj.active = ReadBool(ctx.file, value, "active");
+    } else if (key == "transform") {
+      ReadTransform(ctx.file, value, obj);
+    } else if (key == "prefab") {
+      continue;
+    } else if (key == "overrides" && prefab) {
+      ApplyOverrides(value, obj, ctx);
+    } else if (key == "components" && !prefab) {
+      if (!value.IsSequence()) throw LoadError(At(ctx.file, value, "\"components\" wants a list"));
+      for (const auto& c : value) obj.components.push_back(ReadComponent(c, ctx));
+    } else if (key == "children" && !prefab) {
+      if (!value.IsSequence()) throw LoadError(At(ctx.file, value, "\"children\" wants a list"));
+      for (const auto& c : value) obj.children.push_back(ReadObject(c, ctx, depth + 1));
+    } else {
+      const char* allowed = prefab ? "prefab, name, tag, active, transform, overrides"
+                                   : "name, tag, active, transform, components, children, prefab";
+      throw LoadError(At(ctx.file, entry.first, "unknown object key \"" + key + "\" (" + allowed + ")"));
+    }
+  }
+  if (!named) throw LoadError(At(ctx.file, node, "an object needs a \"name\""));
+  return obj;
+}
+
+const ObjectDoc& DocReader::Prefab(const std::string& name, const Problem& where) {
+  if (auto it = prefabs_.find(name); it != prefabs_.end()) return *it->second;
+  if (std::find(reading_.begin(), reading_.end(), name) != reading_.end()) {
+    Problem p = where;
+    p.message = "prefab \"" + name + "\" includes itself";
+    throw LoadError(p);
+  }
+  const Asset* asset = Assets::Find(Prefab::kKind, name);
+  if (asset == nullptr) {
+    Problem p = where;
+    p.message = "no prefab named \"" + name + "\"";
+    throw LoadError(p);
+  }
+  const std::string& file = static_cast<const class Prefab*>(asset)->file;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw LoadError(Problem{file, 1, 1, "cannot read the prefab file"});
+  std::stringstream text;
+  text << in.rdbuf();
+
+  reading_.push_back(name);
+  struct Pop {
+    std::vector<std::string>& v;
+    ~Pop() { v.pop_back(); }
+  } pop{reading_};
+
+  const YAML::Node root = ParseYaml(file, text.str());
+  if (!root.IsMap() || !root["objects"]) throw LoadError(At(file, root, "a prefab file holds \"objects\": one object"));
+  const YAML::Node objects = root["objects"];
+  if (!objects.IsSequence() || objects.size() != 1) {
+    throw LoadError(At(file, objects, "a prefab file holds exactly one object under \"objects\""));
+  }
+  Context ctx{file, nextInstance_++};
+  auto doc = std::make_unique<ObjectDoc>(ReadObject(objects[0], ctx, 0));
+  doc->instance = ctx.scope;
+  doc->prefabRootName = doc->name;
+  return *prefabs_.emplace(name, std::move(doc)).first->second;
+}
+
+// ---------------------------------------------------------------------------
+// [check]
+// ---------------------------------------------------------------------------
+
+namespace {
+
+struct Resolver {
+  const SceneDoc& doc;
+  std::map<int, const ObjectDoc*> instances;
+
+  void Index(const ObjectDoc& obj) {
+    if (obj.instance != 0) instances.emplace(obj.instance, &obj);
+    for (const auto& c : obj.children) Index(c);
+  }
+
+  static LoadError Error(const Problem& place, std::string message) {
+    Problem p = place;
+    p.message = std::move(message);
+    return LoadError(p);
+  }
+
+  // The one object at `path` in the field's scope.
+  const ObjectDoc& Find(const FieldDoc& field, const RefSpec& ref) const {
+    const std::string& path = ref.path;
+    if (path.empty() || path[0] != '/') {
+      throw Error(ref.pathPlace, "an object path starts with \"/\", not \"" + path + "\"");
+    }
+    std::vector<const ObjectDoc*> level;
+    if (field.scope == 0) {
+      for (const auto& root : doc.roots) level.push_back(&root);
+    } else {
+      level.push_back(instances.at(field.scope));
+    }
+    std::vector<std::string> parts;
+    std::stringstream in(path.substr(1));
+    std::string part;
+    while (std::getline(in, part, '/')) parts.push_back(part);
+    if (parts.empty()) throw Error(ref.pathPlace, "no object at path \"" + path + "\"");
+
+    const ObjectDoc* at = nullptr;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      std::vector<const ObjectDoc*> hits;
+      for (const ObjectDoc* candidate : level) {
+        // Inside a prefab the root keeps the name the prefab file gave it.
+        const std::string& name = (i == 0 && field.scope != 0) ? candidate->prefabRootName : candidate->name;
+        if (name == parts[i]) hits.push_back(candidate);
+      }
+      if (hits.empty()) throw Error(ref.pathPlace, "no object at path \"" + path + "\"");
+      if (hits.size() > 1) throw Error(ref.pathPlace, "path \"" + path + "\" names more than one object");
+      at = hits[0];
+      level.clear();
+      for (const auto& c : at->children) level.push_back(&c);
+    }
+    return *at;
+  }
+
+  RefTarget Target(const FieldDoc& field, const RefSpec& ref) const {
+    if (ref.none) return {};
+    const FieldType& type = field.info->type;
+    const ObjectDoc& obj = Find(field, ref);
+    if (type.kind == FieldKind::kObjectRef) return {&obj, nullptr};
+    const TypeInfo& wanted = type.refType();
+    const TypeInfo* take = &wanted;
+    if (!ref.type.empty()) {
+      take = TypeRegistry::Get().Find(ref.type);
+      if (take == nullptr) throw Error(ref.typePlace, "unknown component type \"" + ref.type + "\"");
+      if (!take->IsA(wanted)) throw Error(ref.typePlace, ref.type + " is not a " + wanted.Name());
+    }
+    const bool has = take->Name() == "Transform" ||
+                     std::any_of(obj.components.begin(), obj.components.end(),
+                                 [&](const ComponentDoc& c) { return c.type->IsA(*take); });
+    if (!has) throw Error(ref.pathPlace, "the object at \"" + ref.path + "\" has no " + take->Name());
+    return {&obj, take};
+  }
+
+  void Check(ObjectDoc& obj, std::set<std::string>& prefabsUsed) {
+    for (auto& component : obj.components) {
+      for (auto& field : component.fields) {
+        const FieldType& type = field.info->type;
+        if (type.kind == FieldKind::kAsset && type.assetKind == Prefab::kKind) {
+          auto note = [&](const FieldValue& v) {
+            if (v.asset != nullptr) prefabsUsed.insert(v.asset->name());
+          };
+          note(field.value);
+          for (const auto& item : field.value.items) note(item);
+        }
+        field.targets.clear();
+        for (const RefSpec& ref : field.refs) field.targets.push_back(Target(field, ref));
+      }
+    }
+    for (auto& c : obj.children) Check(c, prefabsUsed);
+  }
+};
+
+size_t CountObjects(const ObjectDoc& obj) {
+  size_t n = 1;
+  for (const auto& c : obj.children) n += CountObjects(c);
+  return n;
+}
+
+}  // namespace
+
+void DocReader::Check(SceneDoc& doc) {
+  Resolver resolver{doc, {}};
+  for (const auto& root : doc.roots) resolver.Index(root);
+  for (auto& root : doc.roots) resolver.Check(root, doc.prefabsUsed);
+  doc.objectCount = 0;
+  for (const auto& root : doc.roots) doc.objectCount += CountObjects(root);
+}
+
+SceneDoc DocReader::ReadScene(const std::string& file, const std::string& text) {
+  SceneDoc doc;
+  doc.file = file;
+  const YAML::Node root = ParseYaml(file, text);
+  if (!root.IsMap()) throw LoadError(At(file, root, "a scene file is a mapping with \"objects\""));
+  for (const auto& entry : root) {
+    if (entry.first.Scalar() != "objects") {
+      throw LoadError(At(file, entry.first, "unknown scene key \"" + entry.first.Scalar() + "\" (objects)"));
+    }
+  }
+  const YAML::Node objects = root["objects"];
+  if (!objects) throw LoadError(At(file, root, "a scene file is a mapping with \"objects\""));
+  if (!objects.IsSequence() && !objects.IsNull()) throw LoadError(At(file, objects, "\"objects\" wants a list"));
+  Context ctx{file, 0};
+  for (const auto& node : objects) doc.roots.push_back(ReadObject(node, ctx, 0));
+  Check(doc);
+  return doc;
+}
+
+SceneDoc DocReader::ReadSceneFile(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw LoadError(Problem{file, 1, 1, "cannot read the scene file"});
+  std::stringstream text;
+  text << in.rdbuf();
+  return ReadScene(file, text.str());
+}
+
+SceneDoc DocReader::ReadPrefabScene(const std::string& name) {
+  SceneDoc doc;
+  const ObjectDoc& prefab = Prefab(name, Problem{name, 1, 1, ""});
+  doc.file = static_cast<const class Prefab*>(Assets::Find(Prefab::kKind, name))->file;
+  std::map<int, int> renumber;
+  doc.roots.push_back(CopyWithFreshInstances(prefab, renumber, nextInstance_));
+  Check(doc);
+  return doc;
+}
+
+}  // namespace rookshot::scenes
