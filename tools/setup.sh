@@ -7,7 +7,7 @@ packages=(
   # toolchain
   g++ make cmake pkg-config
   # engine
-  libsqlite3-dev libyaml-cpp-dev
+  libsqlite3-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
 )

@@ -156,17 +156,27 @@ struct FieldTraits<std::vector<E>> {
     type.isArray = true;
     return type;
   }
+  // Element by element through a local: std::vector<bool> hands out proxies.
   static void Remap(std::vector<E>& values, const IdRemap& remap) {
-    for (auto& value : values) FieldTraits<E>::Remap(value, remap);
+    for (size_t i = 0; i < values.size(); ++i) {
+      E item = values[i];
+      FieldTraits<E>::Remap(item, remap);
+      values[i] = item;
+    }
   }
   static void Assign(std::vector<E>& values, const FieldValue& value) {
-    values.assign(value.items.size(), E{});
-    for (size_t i = 0; i < values.size(); ++i) FieldTraits<E>::Assign(values[i], value.items[i]);
+    values.clear();
+    values.reserve(value.items.size());
+    for (const FieldValue& itemValue : value.items) {
+      E item{};
+      FieldTraits<E>::Assign(item, itemValue);
+      values.push_back(std::move(item));
+    }
   }
   static FieldValue Read(const std::vector<E>& values) {
     FieldValue value;
     value.type = Describe();
-    for (const E& item : values) value.items.push_back(FieldTraits<E>::Read(item));
+    for (size_t i = 0; i < values.size(); ++i) value.items.push_back(FieldTraits<E>::Read(E(values[i])));
     return value;
   }
 };

@@ -164,7 +164,7 @@ const BrokenCase kBroken[] = {
      "  - name: Twin\n",
      "scenes/Broken.yaml:5:26: path \"/Twin\" names more than one object"},
     {"PrefabIncludesItself", "objects:\n  - prefab: Loop\n", "prefabs/Loop.yaml:4:17: prefab \"Loop\" includes itself"},
-    {"YamlSyntax", "objects:\n  - name: [A\n", "scenes/Broken.yaml:3:1: yaml: end of sequence flow not found"},
+    {"YamlSyntax", "objects:\n  - name: [A\n", "scenes/Broken.yaml:2:11: a [ list is not closed"},
     {"UnknownObjectKey", "objects:\n  - name: A\n    colour: red\n",
      "scenes/Broken.yaml:3:5: unknown object key \"colour\" (name, tag, active, transform, components, children, "
      "prefab)"},

@@ -1,9 +1,7 @@
 // Scene and prefab files as read from disk, checked, before any object
-// exists. Internal to the scene loader; the only place that sees yaml-cpp.
+// exists. Internal to the scene loader.
 #pragma once
 
-#include <yaml-cpp/depthguard.h>
-#include <yaml-cpp/yaml.h>
 
 #include <map>
 #include <memory>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/scenes/yaml.h"
 #include "platform/type_info.h"
 
 namespace rookshot::scenes {
@@ -52,12 +51,13 @@ struct RefSpec {
   bool none = true;
   std::string path;
   std::string type;
-  Problem pathPlace;
-  Problem typePlace;
+  yaml::Mark pathMark;
+  yaml::Mark typeMark;
 };
 
 struct FieldDoc {
   const FieldInfo* info = nullptr;
+  std::shared_ptr<const std::string> file;  // where it was written, for problems
   FieldValue value;            // references still empty
   std::vector<RefSpec> refs;   // reference fields: one per element
   int scope = 0;  // 0: paths start at the scene's roots; else a prefab instance id
@@ -98,6 +98,7 @@ struct SceneDoc {
 class DocReader {
  public:
   explicit DocReader(std::string prefabFolder) : prefabFolder_(std::move(prefabFolder)) {}
+  ~DocReader();
 
   // Throws LoadError with the first problem.
   SceneDoc ReadScene(const std::string& file, const std::string& text);
@@ -108,10 +109,10 @@ class DocReader {
  private:
   struct Context;
   const ObjectDoc& Prefab(const std::string& name, const Problem& where);
-  ObjectDoc ReadObject(const YAML::Node& node, Context& ctx, int depth);
-  ComponentDoc ReadComponent(const YAML::Node& node, Context& ctx);
-  void ReadFields(const YAML::Node& fields, const TypeInfo& type, Context& ctx, ComponentDoc& into);
-  void ApplyOverrides(const YAML::Node& overrides, ObjectDoc& instance, Context& ctx);
+  ObjectDoc ReadObject(const yaml::Node& node, Context& ctx, int depth);
+  ComponentDoc ReadComponent(const yaml::Node& node, Context& ctx);
+  void ReadFields(const yaml::Node& fields, const TypeInfo& type, Context& ctx, ComponentDoc& into);
+  void ApplyOverrides(const yaml::Node& overrides, ObjectDoc& instance, Context& ctx);
   void Check(SceneDoc& doc);
 
   std::string prefabFolder_;
@@ -120,15 +121,14 @@ class DocReader {
   int nextInstance_ = 1;
 };
 
-// Parses YAML text into a node, turning yaml-cpp's failures into problems
-// with places, and refusing nesting deeper than the loader takes.
-YAML::Node ParseYaml(const std::string& file, const std::string& text);
+// Parses YAML text into a node; failures become problems with places.
+yaml::Node ParseYaml(const std::string& file, const std::string& text);
 
-Problem At(const std::string& file, const YAML::Node& node, std::string message);
+Problem At(const std::string& file, const yaml::Node& node, std::string message);
 
 // One element of a field (not a whole array) as a value; reference targets
 // are left for the builder. Throws LoadError when the node does not fit.
-FieldValue ReadElement(const YAML::Node& node, const FieldType& type, const std::string& file,
+FieldValue ReadElement(const yaml::Node& node, const FieldType& type, const std::string& file,
                        const std::string& fieldName);
 
 }  // namespace rookshot::scenes

@@ -47,12 +47,12 @@ std::optional<BuildList> BuildList::Load(const std::string& path, std::string* e
     bool ok = false;
     const std::string text = ReadWhole(path, ok);
     if (!ok) throw LoadError(scenes::Problem{path, 1, 1, "cannot read the build list"});
-    const YAML::Node root = scenes::ParseYaml(path, text);
-    const YAML::Node list = root.IsMap() ? root["scenes"] : YAML::Node();
+    const yaml::Node root = scenes::ParseYaml(path, text);
+    const yaml::Node list = root.IsMap() ? root["scenes"] : yaml::Node();
     if (!list || !list.IsSequence()) throw LoadError(scenes::At(path, root, "the build list wants \"scenes\": a list"));
     const std::string folder = std::filesystem::path(path).parent_path().string();
     BuildList builds;
-    for (const auto& entry : list) {
+    for (const auto& entry : list.Items()) {
       if (!entry.IsMap() || !entry["name"] || !entry["file"] || !entry["name"].IsScalar() || !entry["file"].IsScalar()) {
         throw LoadError(scenes::At(path, entry, "a scene entry wants {name: ..., file: ...}"));
       }
@@ -60,7 +60,7 @@ std::optional<BuildList> BuildList::Load(const std::string& path, std::string* e
       if (builds.Find(name) != nullptr) throw LoadError(scenes::At(path, entry["name"], "scene \"" + name + "\" is listed twice"));
       builds.Add({name, static_cast<int>(builds.Scenes().size()), folder + "/" + entry["file"].Scalar()});
     }
-    if (const YAML::Node startup = root["startup"]) {
+    if (const yaml::Node startup = root["startup"]) {
       if (!startup.IsScalar() || builds.Find(startup.Scalar()) == nullptr) {
         throw LoadError(scenes::At(path, startup, "\"startup\" names no scene of the list"));
       }

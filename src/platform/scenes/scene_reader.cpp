@@ -1,7 +1,7 @@
 // Reading and checking scene and prefab files.
 //
 // Index
-//   [yaml]      ParseYaml: syntax errors and nesting depth with places
+//   [yaml]      ParseYaml: syntax errors with places
 //   [values]    one field value from a node, by the field's declared kind
 //   [objects]   objects, components, prefab instances and their overrides
 //   [check]     object paths and component references across the tree
@@ -17,8 +17,7 @@
 namespace rookshot::scenes {
 namespace {
 
-// Deeper than any scene needs, far below where yaml-cpp gives up.
-constexpr int kMaxDepth = 200;
+constexpr int kMaxDepth = yaml::kMaxDepth;
 
 std::string KindName(const FieldType& type) {
   switch (type.kind) {
@@ -37,7 +36,7 @@ std::string KindName(const FieldType& type) {
   return "a value";
 }
 
-std::string Shown(const YAML::Node& node) {
+std::string Shown(const yaml::Node& node) {
   if (node.IsScalar()) return "\"" + node.Scalar() + "\"";
   if (node.IsSequence()) return "a list";
   if (node.IsMap()) return "a mapping";
@@ -50,8 +49,8 @@ std::string Problem::Text() const {
   return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message;
 }
 
-Problem At(const std::string& file, const YAML::Node& node, std::string message) {
-  const YAML::Mark mark = node.Mark();
+Problem At(const std::string& file, const yaml::Node& node, std::string message) {
+  const yaml::Mark mark = node.GetMark();
   // Marks are 0-based; a node built in code has -1.
   return Problem{file, std::max(0, mark.line) + 1, std::max(0, mark.column) + 1, std::move(message)};
 }
@@ -60,81 +59,11 @@ Problem At(const std::string& file, const YAML::Node& node, std::string message)
 // [yaml]
 // ---------------------------------------------------------------------------
 
-namespace {
-
-// Finds the first place where nesting passes kMaxDepth: flow brackets
-// outside quotes and comments, plus block levels by indentation and "- ".
-std::optional<Problem> CheckDepth(const std::string& file, const std::string& text) {
-  std::vector<int> blockIndents;
-  int flow = 0;
-  int line = 1;
-  size_t pos = 0;
-  while (pos <= text.size()) {
-    const size_t end = std::min(text.find('\n', pos), text.size());
-    const std::string_view row(text.data() + pos, end - pos);
-    size_t col = 0;
-    if (flow == 0) {
-      while (col < row.size() && row[col] == ' ') ++col;
-      const bool blank = col == row.size() || row[col] == '#' || row[col] == '\r';
-      if (!blank) {
-        while (!blockIndents.empty() && blockIndents.back() >= static_cast<int>(col)) blockIndents.pop_back();
-        blockIndents.push_back(static_cast<int>(col));
-        // "- - x" opens one level per dash.
-        while (col + 1 < row.size() && row[col] == '-' && row[col + 1] == ' ') {
-          col += 2;
-          while (col < row.size() && row[col] == ' ') ++col;
-          blockIndents.push_back(static_cast<int>(col));
-          if (static_cast<int>(blockIndents.size()) > kMaxDepth) break;
-        }
-        if (static_cast<int>(blockIndents.size()) > kMaxDepth) {
-          return Problem{file, line, static_cast<int>(col) + 1,
-                         "nesting too deep (more than " + std::to_string(kMaxDepth) + " levels)"};
-        }
-      }
-    }
-    char quote = 0;
-    for (size_t i = col; i < row.size(); ++i) {
-      const char c = row[i];
-      if (quote != 0) {
-        if (c == '\\' && quote == '"') {
-          ++i;
-        } else if (c == quote) {
-          quote = 0;
-        }
-        continue;
-      }
-      if (c == '"' || c == '\'') {
-        quote = c;
-      } else if (c == '#' && (i == 0 || row[i - 1] == ' ')) {
-        break;
-      } else if (c == '[' || c == '{') {
-        ++flow;
-        if (flow + static_cast<int>(blockIndents.size()) > kMaxDepth) {
-          return Problem{file, line, static_cast<int>(i) + 1,
-                         "nesting too deep (more than " + std::to_string(kMaxDepth) + " levels)"};
-        }
-      } else if ((c == ']' || c == '}') && flow > 0) {
-        --flow;
-      }
-    }
-    pos = end + 1;
-    ++line;
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
-YAML::Node ParseYaml(const std::string& file, const std::string& text) {
-  if (auto deep = CheckDepth(file, text)) throw LoadError(*deep);
+yaml::Node ParseYaml(const std::string& file, const std::string& text) {
   try {
-    return YAML::Load(text);
-  } catch (const YAML::DeepRecursion& e) {
-    throw LoadError(Problem{file, e.mark.line + 1, e.mark.column + 1, "nesting too deep"});
-  } catch (const YAML::ParserException& e) {
-    throw LoadError(Problem{file, e.mark.line + 1, e.mark.column + 1, "yaml: " + e.msg});
-  } catch (const YAML::Exception& e) {
-    throw LoadError(Problem{file, std::max(0, e.mark.line) + 1, std::max(0, e.mark.column) + 1, "yaml: " + e.msg});
+    return yaml::Load(text);
+  } catch (const yaml::ParseError& e) {
+    throw LoadError(Problem{file, e.mark.line + 1, e.mark.column + 1, e.what()});
   }
 }
 
@@ -144,7 +73,7 @@ YAML::Node ParseYaml(const std::string& file, const std::string& text) {
 
 namespace {
 
-bool ToDouble(const YAML::Node& node, double& out) {
+bool ToDouble(const yaml::Node& node, double& out) {
   if (!node.IsScalar()) return false;
   const std::string& s = node.Scalar();
   if (s.empty()) return false;
@@ -155,7 +84,7 @@ bool ToDouble(const YAML::Node& node, double& out) {
   return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
-bool ToInt(const YAML::Node& node, int& out) {
+bool ToInt(const yaml::Node& node, int& out) {
   if (!node.IsScalar()) return false;
   const std::string& s = node.Scalar();
   const char* begin = s.data();
@@ -165,7 +94,7 @@ bool ToInt(const YAML::Node& node, int& out) {
   return ec == std::errc() && ptr == end && begin != end;
 }
 
-bool ToFloats(const YAML::Node& node, size_t minCount, size_t maxCount, float* out) {
+bool ToFloats(const yaml::Node& node, size_t minCount, size_t maxCount, float* out) {
   if (!node.IsSequence() || node.size() < minCount || node.size() > maxCount) return false;
   for (size_t i = 0; i < node.size(); ++i) {
     double d = 0;
@@ -175,19 +104,23 @@ bool ToFloats(const YAML::Node& node, size_t minCount, size_t maxCount, float* o
   return true;
 }
 
-bool IsNone(const YAML::Node& node) { return !node.IsDefined() || node.IsNull(); }
+bool IsNone(const yaml::Node& node) { return !node.IsDefined() || node.IsNull(); }
 
 }  // namespace
 
 // The context of one document being read: its file and the prefab
 // instance its paths are relative to (0: the scene).
 struct DocReader::Context {
+  Context(const std::string& f, int s) : file(f), scope(s), fileName(std::make_shared<const std::string>(f)) {}
   std::string file;
   int scope = 0;
+  std::shared_ptr<const std::string> fileName;  // shared by every field of the file
 };
 
+DocReader::~DocReader() = default;
+
 // Reference targets are left to the check, once the whole tree is known.
-FieldValue ReadElement(const YAML::Node& node, const FieldType& type, const std::string& file,
+FieldValue ReadElement(const yaml::Node& node, const FieldType& type, const std::string& file,
                        const std::string& fieldName) {
   FieldValue value;
   value.type = type;
@@ -262,32 +195,33 @@ FieldValue ReadElement(const YAML::Node& node, const FieldType& type, const std:
   return value;
 }
 
-void DocReader::ReadFields(const YAML::Node& fields, const TypeInfo& type, Context& ctx, ComponentDoc& into) {
+void DocReader::ReadFields(const yaml::Node& fields, const TypeInfo& type, Context& ctx, ComponentDoc& into) {
   if (!fields.IsMap()) throw LoadError(At(ctx.file, fields, "\"fields\" wants a mapping of field names to values"));
-  for (const auto& entry : fields) {
+  for (const auto& entry : fields.Entries()) {
     const std::string name = entry.first.Scalar();
     const FieldInfo* info = type.FindField(name);
     if (info == nullptr) throw LoadError(At(ctx.file, entry.first, type.Name() + " has no field \"" + name + "\""));
     FieldDoc field;
     field.info = info;
+    field.file = ctx.fileName;
     field.scope = ctx.scope;
     const bool isRef = info->type.kind == FieldKind::kObjectRef || info->type.kind == FieldKind::kComponentRef;
-    auto refOf = [&](const YAML::Node& node) {
+    auto refOf = [&](const yaml::Node& node) {
       RefSpec ref;
       if (IsNone(node)) return ref;
       ref.none = false;
-      YAML::Node pathNode = node;
+      yaml::Node pathNode = node;
       if (node.IsMap()) {
         pathNode = node["path"];
-        const YAML::Node typeNode = node["type"];
+        const yaml::Node typeNode = node["type"];
         if (!pathNode || !pathNode.IsScalar() || !typeNode || !typeNode.IsScalar()) {
           throw LoadError(At(ctx.file, node, "a component reference is a path or {path: ..., type: ...}"));
         }
         ref.type = typeNode.Scalar();
-        ref.typePlace = At(ctx.file, typeNode, "");
+        ref.typeMark = typeNode.GetMark();
       }
       ref.path = pathNode.Scalar();
-      ref.pathPlace = At(ctx.file, pathNode, "");
+      ref.pathMark = pathNode.GetMark();
       return ref;
     };
     if (info->type.isArray) {
@@ -295,7 +229,7 @@ void DocReader::ReadFields(const YAML::Node& fields, const TypeInfo& type, Conte
         throw LoadError(At(ctx.file, entry.second, "field \"" + name + "\" wants a list of " + KindName(info->type)));
       }
       field.value.type = info->type;
-      for (const auto& item : entry.second) {
+      for (const auto& item : entry.second.Items()) {
         field.value.items.push_back(ReadElement(item, info->type, ctx.file, name));
         if (isRef) field.refs.push_back(refOf(item));
       }
@@ -316,25 +250,25 @@ void DocReader::ReadFields(const YAML::Node& fields, const TypeInfo& type, Conte
 
 namespace {
 
-void RequireMap(const std::string& file, const YAML::Node& node, const char* what) {
+void RequireMap(const std::string& file, const yaml::Node& node, const char* what) {
   if (!node.IsMap()) throw LoadError(At(file, node, std::string(what) + " wants a mapping"));
 }
 
-bool ReadBool(const std::string& file, const YAML::Node& node, const char* key) {
+bool ReadBool(const std::string& file, const yaml::Node& node, const char* key) {
   if (!node.IsScalar() || (node.Scalar() != "true" && node.Scalar() != "false")) {
     throw LoadError(At(file, node, std::string("\"") + key + "\" wants true or false, not " + Shown(node)));
   }
   return node.Scalar() == "true";
 }
 
-std::string ReadText(const std::string& file, const YAML::Node& node, const char* key) {
+std::string ReadText(const std::string& file, const yaml::Node& node, const char* key) {
   if (!node.IsScalar()) throw LoadError(At(file, node, std::string("\"") + key + "\" wants a text"));
   return node.Scalar();
 }
 
-void ReadTransform(const std::string& file, const YAML::Node& node, ObjectDoc& obj) {
+void ReadTransform(const std::string& file, const yaml::Node& node, ObjectDoc& obj) {
   RequireMap(file, node, "\"transform\"");
-  for (const auto& entry : node) {
+  for (const auto& entry : node.Entries()) {
     const std::string key = entry.first.Scalar();
     float v[3];
     if (key != "position" && key != "rotation" && key != "scale") {
@@ -380,9 +314,9 @@ ObjectDoc CopyWithFreshInstances(const ObjectDoc& source, std::map<int, int>& re
 
 }  // namespace
 
-ComponentDoc DocReader::ReadComponent(const YAML::Node& node, Context& ctx) {
+ComponentDoc DocReader::ReadComponent(const yaml::Node& node, Context& ctx) {
   RequireMap(ctx.file, node, "a component");
-  const YAML::Node typeNode = node["type"];
+  const yaml::Node typeNode = node["type"];
   if (!typeNode) throw LoadError(At(ctx.file, node, "a component needs a \"type\""));
   const std::string typeName = ReadText(ctx.file, typeNode, "type");
   const TypeInfo* type = TypeRegistry::Get().Find(typeName);
@@ -392,7 +326,7 @@ ComponentDoc DocReader::ReadComponent(const YAML::Node& node, Context& ctx) {
   }
   ComponentDoc component;
   component.type = type;
-  for (const auto& entry : node) {
+  for (const auto& entry : node.Entries()) {
     const std::string key = entry.first.Scalar();
     if (key == "type") continue;
     if (key == "enabled") {
@@ -406,12 +340,12 @@ ComponentDoc DocReader::ReadComponent(const YAML::Node& node, Context& ctx) {
   return component;
 }
 
-void DocReader::ApplyOverrides(const YAML::Node& overrides, ObjectDoc& instance, Context& ctx) {
+void DocReader::ApplyOverrides(const yaml::Node& overrides, ObjectDoc& instance, Context& ctx) {
   if (!overrides.IsSequence()) throw LoadError(At(ctx.file, overrides, "\"overrides\" wants a list"));
-  for (const auto& entry : overrides) {
+  for (const auto& entry : overrides.Items()) {
     RequireMap(ctx.file, entry, "an override");
     ObjectDoc* target = &instance;
-    if (const YAML::Node path = entry["path"]; path && !path.IsNull()) {
+    if (const yaml::Node path = entry["path"]; path && !path.IsNull()) {
       std::stringstream parts(ReadText(ctx.file, path, "path"));
       std::string part;
       while (std::getline(parts, part, '/')) {
@@ -424,7 +358,7 @@ void DocReader::ApplyOverrides(const YAML::Node& overrides, ObjectDoc& instance,
         target = &*it;
       }
     }
-    const YAML::Node typeNode = entry["type"];
+    const yaml::Node typeNode = entry["type"];
     if (!typeNode) throw LoadError(At(ctx.file, entry, "an override needs the component \"type\""));
     const std::string typeName = ReadText(ctx.file, typeNode, "type");
     auto it = std::find_if(target->components.begin(), target->components.end(),
@@ -432,7 +366,7 @@ void DocReader::ApplyOverrides(const YAML::Node& overrides, ObjectDoc& instance,
     if (it == target->components.end()) {
       throw LoadError(At(ctx.file, typeNode, "\"" + target->name + "\" has no component " + typeName));
     }
-    for (const auto& key : entry) {
+    for (const auto& key : entry.Entries()) {
       const std::string name = key.first.Scalar();
       if (name == "path" || name == "type") continue;
       if (name == "enabled") {
@@ -446,11 +380,11 @@ void DocReader::ApplyOverrides(const YAML::Node& overrides, ObjectDoc& instance,
   }
 }
 
-ObjectDoc DocReader::ReadObject(const YAML::Node& node, Context& ctx, int depth) {
+ObjectDoc DocReader::ReadObject(const yaml::Node& node, Context& ctx, int depth) {
   RequireMap(ctx.file, node, "an object");
   if (depth > kMaxDepth) throw LoadError(At(ctx.file, node, "nesting too deep"));
   ObjectDoc obj;
-  const YAML::Node prefab = node["prefab"];
+  const yaml::Node prefab = node["prefab"];
   if (prefab) {
     const std::string name = ReadText(ctx.file, prefab, "prefab");
     const ObjectDoc& source = Prefab(name, At(ctx.file, prefab, ""));
@@ -458,9 +392,9 @@ ObjectDoc DocReader::ReadObject(const YAML::Node& node, Context& ctx, int depth)
     obj = CopyWithFreshInstances(source, renumber, nextInstance_);
   }
   bool named = prefab.IsDefined();
-  for (const auto& entry : node) {
+  for (const auto& entry : node.Entries()) {
     const std::string key = entry.first.Scalar();
-    const YAML::Node& value = entry.second;
+    const yaml::Node& value = entry.second;
     if (key == "name") {
       obj.name = ReadText(ctx.file, value, "name");
       named = true;
@@ -476,10 +410,10 @@ ObjectDoc DocReader::ReadObject(const YAML::Node& node, Context& ctx, int depth)
       ApplyOverrides(value, obj, ctx);
     } else if (key == "components" && !prefab) {
       if (!value.IsSequence()) throw LoadError(At(ctx.file, value, "\"components\" wants a list"));
-      for (const auto& c : value) obj.components.push_back(ReadComponent(c, ctx));
+      for (const auto& c : value.Items()) obj.components.push_back(ReadComponent(c, ctx));
     } else if (key == "children" && !prefab) {
       if (!value.IsSequence()) throw LoadError(At(ctx.file, value, "\"children\" wants a list"));
-      for (const auto& c : value) obj.children.push_back(ReadObject(c, ctx, depth + 1));
+      for (const auto& c : value.Items()) obj.children.push_back(ReadObject(c, ctx, depth + 1));
     } else {
       const char* allowed = prefab ? "prefab, name, tag, active, transform, overrides"
                                    : "name, tag, active, transform, components, children, prefab";
@@ -515,9 +449,9 @@ const ObjectDoc& DocReader::Prefab(const std::string& name, const Problem& where
     ~Pop() { v.pop_back(); }
   } pop{reading_};
 
-  const YAML::Node root = ParseYaml(file, text.str());
+  const yaml::Node root = ParseYaml(file, text.str());
   if (!root.IsMap() || !root["objects"]) throw LoadError(At(file, root, "a prefab file holds \"objects\": one object"));
-  const YAML::Node objects = root["objects"];
+  const yaml::Node objects = root["objects"];
   if (!objects.IsSequence() || objects.size() != 1) {
     throw LoadError(At(file, objects, "a prefab file holds exactly one object under \"objects\""));
   }
@@ -543,17 +477,15 @@ struct Resolver {
     for (const auto& c : obj.children) Index(c);
   }
 
-  static LoadError Error(const Problem& place, std::string message) {
-    Problem p = place;
-    p.message = std::move(message);
-    return LoadError(p);
+  static LoadError Error(const FieldDoc& field, yaml::Mark mark, std::string message) {
+    return LoadError(Problem{*field.file, mark.line + 1, mark.column + 1, std::move(message)});
   }
 
   // The one object at `path` in the field's scope.
   const ObjectDoc& Find(const FieldDoc& field, const RefSpec& ref) const {
     const std::string& path = ref.path;
     if (path.empty() || path[0] != '/') {
-      throw Error(ref.pathPlace, "an object path starts with \"/\", not \"" + path + "\"");
+      throw Error(field, ref.pathMark, "an object path starts with \"/\", not \"" + path + "\"");
     }
     std::vector<const ObjectDoc*> level;
     if (field.scope == 0) {
@@ -561,11 +493,13 @@ struct Resolver {
     } else {
       level.push_back(instances.at(field.scope));
     }
-    std::vector<std::string> parts;
-    std::stringstream in(path.substr(1));
-    std::string part;
-    while (std::getline(in, part, '/')) parts.push_back(part);
-    if (parts.empty()) throw Error(ref.pathPlace, "no object at path \"" + path + "\"");
+    std::vector<std::string_view> parts;
+    for (std::string_view rest = std::string_view(path).substr(1); !rest.empty();) {
+      const size_t cut = rest.find('/');
+      parts.push_back(rest.substr(0, cut));
+      rest = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 1);
+    }
+    if (parts.empty()) throw Error(field, ref.pathMark, "no object at path \"" + path + "\"");
 
     const ObjectDoc* at = nullptr;
     for (size_t i = 0; i < parts.size(); ++i) {
@@ -575,8 +509,8 @@ struct Resolver {
         const std::string& name = (i == 0 && field.scope != 0) ? candidate->prefabRootName : candidate->name;
         if (name == parts[i]) hits.push_back(candidate);
       }
-      if (hits.empty()) throw Error(ref.pathPlace, "no object at path \"" + path + "\"");
-      if (hits.size() > 1) throw Error(ref.pathPlace, "path \"" + path + "\" names more than one object");
+      if (hits.empty()) throw Error(field, ref.pathMark, "no object at path \"" + path + "\"");
+      if (hits.size() > 1) throw Error(field, ref.pathMark, "path \"" + path + "\" names more than one object");
       at = hits[0];
       level.clear();
       for (const auto& c : at->children) level.push_back(&c);
@@ -593,13 +527,13 @@ struct Resolver {
     const TypeInfo* take = &wanted;
     if (!ref.type.empty()) {
       take = TypeRegistry::Get().Find(ref.type);
-      if (take == nullptr) throw Error(ref.typePlace, "unknown component type \"" + ref.type + "\"");
-      if (!take->IsA(wanted)) throw Error(ref.typePlace, ref.type + " is not a " + wanted.Name());
+      if (take == nullptr) throw Error(field, ref.typeMark, "unknown component type \"" + ref.type + "\"");
+      if (!take->IsA(wanted)) throw Error(field, ref.typeMark, ref.type + " is not a " + wanted.Name());
     }
     const bool has = take->Name() == "Transform" ||
                      std::any_of(obj.components.begin(), obj.components.end(),
                                  [&](const ComponentDoc& c) { return c.type->IsA(*take); });
-    if (!has) throw Error(ref.pathPlace, "the object at \"" + ref.path + "\" has no " + take->Name());
+    if (!has) throw Error(field, ref.pathMark, "the object at \"" + ref.path + "\" has no " + take->Name());
     return {&obj, take};
   }
 
@@ -641,18 +575,18 @@ void DocReader::Check(SceneDoc& doc) {
 SceneDoc DocReader::ReadScene(const std::string& file, const std::string& text) {
   SceneDoc doc;
   doc.file = file;
-  const YAML::Node root = ParseYaml(file, text);
+  const yaml::Node root = ParseYaml(file, text);
   if (!root.IsMap()) throw LoadError(At(file, root, "a scene file is a mapping with \"objects\""));
-  for (const auto& entry : root) {
+  for (const auto& entry : root.Entries()) {
     if (entry.first.Scalar() != "objects") {
       throw LoadError(At(file, entry.first, "unknown scene key \"" + entry.first.Scalar() + "\" (objects)"));
     }
   }
-  const YAML::Node objects = root["objects"];
+  const yaml::Node objects = root["objects"];
   if (!objects) throw LoadError(At(file, root, "a scene file is a mapping with \"objects\""));
   if (!objects.IsSequence() && !objects.IsNull()) throw LoadError(At(file, objects, "\"objects\" wants a list"));
   Context ctx{file, 0};
-  for (const auto& node : objects) doc.roots.push_back(ReadObject(node, ctx, 0));
+  for (const auto& node : objects.Items()) doc.roots.push_back(ReadObject(node, ctx, 0));
   Check(doc);
   return doc;
 }
