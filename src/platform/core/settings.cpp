@@ -1,0 +1,135 @@
+#include "platform/settings.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "platform/log.h"
+
+namespace rookshot {
+namespace {
+
+std::string_view Trim(std::string_view text) {
+  constexpr std::string_view kSpace = " \t\r\f\v";
+  const size_t first = text.find_first_not_of(kSpace);
+  if (first == std::string_view::npos) return {};
+  const size_t last = text.find_last_not_of(kSpace);
+  return text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+Settings Settings::FromText(std::string_view text, std::string_view sourceName) {
+  Settings out;
+  std::string section;
+  int lineNumber = 0;
+  auto report = [&](std::string_view message, std::string_view line) {
+    Log(sourceName, ":", lineNumber, ": ", message, ": '", line, "'");
+  };
+
+  // Editors on some systems put a byte-order mark in front.
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (text.starts_with(kBom)) text.remove_prefix(kBom.size());
+
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    const std::string_view raw = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    ++lineNumber;
+
+    const std::string_view line = Trim(raw);
+    if (line.empty() || line.front() == '#' || line.front() == ';') continue;
+
+    if (line.front() == '[') {
+      if (line.back() != ']') {
+        report("section header needs a closing ']'", line);
+        continue;
+      }
+      const std::string_view name = Trim(line.substr(1, line.size() - 2));
+      if (name.empty()) {
+        report("empty section name", line);
+        continue;
+      }
+      section = name;
+      continue;
+    }
+
+    const size_t eq = line.find('=');
+    if (eq == std::string_view::npos) {
+      report("expected 'key = value', '[section]' or a comment", line);
+      continue;
+    }
+    const std::string_view key = Trim(line.substr(0, eq));
+    if (key.empty()) {
+      report("missing key before '='", line);
+      continue;
+    }
+    std::ostringstream origin;
+    origin << sourceName << ":" << lineNumber;
+    out.sections_[section].insert_or_assign(std::string(key),
+                                            Entry{std::string(Trim(line.substr(eq + 1))), origin.str()});
+  }
+  return out;
+}
+
+std::optional<Settings> Settings::FromFile(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error != nullptr) *error = "cannot open " + path + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) {
+    if (error != nullptr) *error = "cannot read " + path;
+    return std::nullopt;
+  }
+  return FromText(text, path);
+}
+
+const Settings::Entry* Settings::Find(std::string_view section, std::string_view key) const {
+  const auto s = sections_.find(section);
+  if (s == sections_.end()) return nullptr;
+  const auto k = s->second.find(key);
+  return k == s->second.end() ? nullptr : &k->second;
+}
+
+std::optional<std::string> Settings::Get(std::string_view section, std::string_view key) const {
+  const Entry* entry = Find(section, key);
+  if (entry == nullptr) return std::nullopt;
+  return entry->value;
+}
+
+std::string Settings::Get(std::string_view section, std::string_view key, std::string_view fallback) const {
+  const Entry* entry = Find(section, key);
+  return entry != nullptr ? entry->value : std::string(fallback);
+}
+
+void Settings::Set(std::string_view section, std::string_view key, std::string_view value) {
+  auto s = sections_.find(section);
+  if (s == sections_.end()) s = sections_.emplace(std::string(section), Section{}).first;
+  s->second.insert_or_assign(std::string(key), Entry{std::string(value), {}});
+}
+
+void Settings::Merge(const Settings& over) {
+  for (const auto& [name, section] : over.sections_) {
+    Section& mine = sections_[name];
+    for (const auto& [key, entry] : section) mine.insert_or_assign(key, entry);
+  }
+}
+
+std::vector<std::string> Settings::Keys(std::string_view section) const {
+  std::vector<std::string> keys;
+  const auto s = sections_.find(section);
+  if (s == sections_.end()) return keys;
+  for (const auto& entry : s->second) keys.push_back(entry.first);
+  return keys;
+}
+
+std::string Settings::Origin(std::string_view section, std::string_view key) const {
+  const Entry* entry = Find(section, key);
+  return entry != nullptr ? entry->origin : std::string();
+}
+
+}  // namespace rookshot

@@ -1,0 +1,47 @@
+// Settings files: a small INI dialect. `[section]` headers, `key = value`
+// lines, whole-line comments starting with `#` or `;`. Names and values are
+// trimmed; keys and sections compare exactly (case matters). Keys before
+// the first header belong to the section "". A repeated key keeps the last
+// value. A malformed line is logged as "source:line: message" and skipped:
+// a settings file never stops the game.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rookshot {
+
+class Settings {
+ public:
+  static Settings FromText(std::string_view text, std::string_view sourceName);
+  // Nullopt, with `error` set, when the file cannot be read.
+  static std::optional<Settings> FromFile(const std::string& path, std::string* error);
+
+  std::optional<std::string> Get(std::string_view section, std::string_view key) const;
+  std::string Get(std::string_view section, std::string_view key, std::string_view fallback) const;
+  void Set(std::string_view section, std::string_view key, std::string_view value);
+  // Every value of `over` replaces ours; the rest stay.
+  void Merge(const Settings& over);
+
+  // The keys of a section, sorted.
+  std::vector<std::string> Keys(std::string_view section) const;
+  // "source:line" a value was read from; "" for values set in code or absent.
+  std::string Origin(std::string_view section, std::string_view key) const;
+
+ private:
+  struct Entry {
+    std::string value;
+    std::string origin;
+  };
+  using Section = std::map<std::string, Entry, std::less<>>;
+
+  const Entry* Find(std::string_view section, std::string_view key) const;
+
+  std::map<std::string, Section, std::less<>> sections_;
+};
+
+}  // namespace rookshot
