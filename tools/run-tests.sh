@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite in one preset (default: release).
+# Further arguments go to ctest (e.g. -L ads for one subsystem).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-release}"
+shift $(($# > 0 ? 1 : 0))
 tools/setup.sh
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"
-ctest --preset "$preset" -j "$(nproc)"
+ctest --preset "$preset" -j "$(nproc)" "$@"

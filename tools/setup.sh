@@ -10,6 +10,8 @@ packages=(
   libsqlite3-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # fuzzing (the fuzz preset builds with clang's libFuzzer)
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,37 +1,164 @@
-// rookshot: reads the command line, opens the preferences, runs the loop.
-#include <chrono>
+// rookshot: reads the command line, checks the content, opens the
+// preferences, loads the start-up scene and runs the loop (or a drive script).
 #include <csignal>
 #include <cstdio>
+#include <fstream>
+#include <iostream>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <thread>
 
+#include "app/drive_modules.h"
+#include "app/game_types.h"
 #include "app/options.h"
+#include "content/content.h"
+#include "platform/ads.h"
+#include "platform/automation.h"
+#include "platform/engine_types.h"
 #include "platform/frame_clock.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
+#include "platform/scene_manager.h"
+#include "platform/settings.h"
 #include "platform/world.h"
 
 namespace {
 
-volatile std::sig_atomic_t gQuit = 0;
+using namespace rookshot;
 
+constexpr int kContentError = 2;
+
+volatile std::sig_atomic_t gQuit = 0;
 void OnQuitSignal(int) { gQuit = 1; }
 
-int RunGame(const rookshot::Options& options) {
-  using namespace rookshot;
-  Random::InitState(options.seed ? *options.seed : std::random_device{}());
-  Prefs::Install(std::make_unique<PrefsStore>(options.prefsPath ? *options.prefsPath : DefaultPrefsPath()));
+std::string AssetRoot() { return ROOKSHOT_ASSET_DIR; }
 
-  if (!options.headless) LogLine("rookshot: no window backend in this build; running headless");
-  LogLine("rookshot: running; press Ctrl+C to quit");
-  std::signal(SIGINT, OnQuitSignal);
-  std::signal(SIGTERM, OnQuitSignal);
-  {
-    World world;
-    // Headless play keeps a phone's frame rate, on a fixed step.
-    FrameClock clock = FrameClock::Fixed();
+// The shipped settings, with the user's own file over them.
+Settings LoadSettings() {
+  std::string error;
+  Settings settings = Settings::FromFile(AssetRoot() + "/settings.ini", &error).value_or(Settings{});
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  const std::string user = config != nullptr && config[0] == '/' ? std::string(config) + "/rookshot/settings.ini"
+                           : home != nullptr                    ? std::string(home) + "/.config/rookshot/settings.ini"
+                                                                : std::string();
+  if (!user.empty()) {
+    if (auto mine = Settings::FromFile(user, nullptr)) settings.Merge(*mine);
+  }
+  return settings;
+}
+
+bool ReadScript(const std::string& where, std::string& text) {
+  if (where == "-") {
+    std::stringstream in;
+    in << std::cin.rdbuf();
+    text = in.str();
+    return true;
+  }
+  std::ifstream in(where, std::ios::binary);
+  if (!in) return false;
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  text = buffer.str();
+  return true;
+}
+
+int RunGame(const Options& options) {
+  Random::InitState(options.seed ? *options.seed : std::random_device{}());
+  content::RegisterAll();
+  RegisterEngineTypes(TypeRegistry::Get());
+  RegisterGameTypes(TypeRegistry::Get());
+
+  std::string error;
+  auto builds = BuildList::Load(AssetRoot() + "/build.yaml", &error);
+  if (!builds) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return kContentError;
+  }
+  World world;
+  SceneManager scenes(world, *builds, AssetRoot());
+
+  // Broken content never starts half a game.
+  const std::vector<std::string> problems = scenes.CheckAllProblems();
+  if (options.check) {
+    for (const auto& problem : problems) std::fprintf(stderr, "%s\n", problem.c_str());
+    std::printf("%zu scene(s) checked: %s\n", builds->Scenes().size(),
+                problems.empty() ? "no problems" : (std::to_string(problems.size()) + " problem(s)").c_str());
+    return problems.empty() ? 0 : kContentError;
+  }
+  if (!problems.empty()) {
+    std::fprintf(stderr, "%s\n", problems.front().c_str());
+    return kContentError;
+  }
+
+  AdsConfig ads = AdsConfig::FromSettings(LoadSettings());
+  if (options.ads && !ads.ApplyFlag(*options.ads, &error)) {
+    std::fprintf(stderr, "rookshot: --ads: %s\n", error.c_str());
+    return kContentError;
+  }
+  AdsSdk::Configure(ads);
+  if (options.seed) AdsSdk::Seed(*options.seed);
+
+  // The drive script is read before anything starts, so a broken one
+  // changes nothing.
+  RegisterDriveModules(DriveTable::Global());
+  std::optional<DriveScript> script;
+  if (options.drive) {
+    std::string text;
+    if (!ReadScript(*options.drive, text)) {
+      std::fprintf(stderr, "rookshot: cannot read the drive script %s\n", options.drive->c_str());
+      return kContentError;
+    }
+    DriveParseResult parsed = DriveScript::Parse(text, *options.drive == "-" ? "stdin" : *options.drive);
+    if (!parsed.script) {
+      std::fprintf(stderr, "%s\n", parsed.error.c_str());
+      return kContentError;
+    }
+    script = std::move(parsed.script);
+  }
+
+  Prefs::Install(std::make_unique<PrefsStore>(options.prefsPath ? *options.prefsPath : DefaultPrefsPath()));
+  FrameClock clock = FrameClock::Fixed();
+  SceneManagerDriveScenes driveScenes(scenes);
+  std::unique_ptr<Driver> driver;
+  if (script) {
+    driver = std::make_unique<Driver>(
+        *script, DriveHost{[&] { world.RunFrame(clock.NextFrame()); }, FrameClock::kHeadlessStep, &driveScenes});
+    driver->ApplyLeadingPrefs();
+  }
+
+  // Start-up: --scene, else the build list's start-up (or classic) scene.
+  std::string start = options.classic ? builds->Classic() : builds->Startup();
+  if (options.scene) {
+    const SceneEntry* entry = builds->Find(*options.scene);
+    if (entry == nullptr && !options.scene->empty() &&
+        options.scene->find_first_not_of("0123456789") == std::string::npos) {
+      entry = builds->At(std::stoi(*options.scene));
+    }
+    if (entry == nullptr) {
+      std::fprintf(stderr, "rookshot: no scene \"%s\" in the build list\n", options.scene->c_str());
+      return kContentError;
+    }
+    start = entry->name;
+  }
+  if (start.empty()) {
+    std::fprintf(stderr, "rookshot: %s\n", options.classic ? "this build has no classic screens" : "the build list is empty");
+    return kContentError;
+  }
+  if (!scenes.LoadSceneNow(start)) return kContentError;
+
+  int status = 0;
+  if (driver) {
+    status = driver->Run(std::cout);
+    driver.reset();
+  } else {
+    if (!options.headless) LogLine("rookshot: no window backend in this build; running headless");
+    LogLine("rookshot: running; press Ctrl+C to quit");
+    std::signal(SIGINT, OnQuitSignal);
+    std::signal(SIGTERM, OnQuitSignal);
+    // Headless play keeps a phone's frame rate.
     auto next = std::chrono::steady_clock::now();
     while (gQuit == 0) {
       const double frame = clock.NextFrame();
@@ -39,18 +166,21 @@ int RunGame(const rookshot::Options& options) {
       next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(frame));
       std::this_thread::sleep_until(next);
     }
-  }  // the world goes first: its OnDestroy hooks may still write settings
+  }
+  // The world goes first: its OnDestroy hooks may still write settings.
+  for (GameObject* root : world.Roots()) world.DestroyImmediate(*root);
+  AdsSdk::Reset();
   // A normal exit keeps everything the game wrote.
   Prefs::Save();
   Prefs::Install(nullptr);
-  return 0;
+  return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const rookshot::ParseResult parsed = rookshot::ParseOptions(args);
+  const ParseResult parsed = ParseOptions(args);
   if (parsed.exitCode) {
     std::fputs(parsed.output.c_str(), *parsed.exitCode == 0 ? stdout : stderr);
     return *parsed.exitCode;

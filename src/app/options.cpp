@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <cstdio>
 
 namespace rookshot {
 namespace {
@@ -17,14 +18,21 @@ ParseResult Fail(const std::string& message) {
 }  // namespace
 
 std::string UsageText() {
-  return "usage: rookshot [--headless] [--prefs PATH] [--seed N]\n"
-         "       rookshot --help | --version\n"
+  return "usage: rookshot [--headless] [--prefs PATH] [--seed N] [--scene NAME|INDEX] [--classic]\n"
+         "                [--size WxH] [--ads MODE] [--drive FILE|-]\n"
+         "       rookshot --check | --help | --version\n"
          "\n"
-         "  --headless     run without a window or sound device\n"
-         "  --prefs PATH   keep settings and progress in PATH instead of the user's data folder\n"
-         "  --seed N       start the random numbers from N (a whole number from 0 up)\n"
-         "  --help         show this help and exit\n"
-         "  --version      show the version and exit\n";
+         "  --headless          run without a window or sound device\n"
+         "  --prefs PATH        keep settings and progress in PATH instead of the user's data folder\n"
+         "  --seed N            start the random numbers from N (a whole number from 0 up)\n"
+         "  --scene NAME|INDEX  start in this scene of the build list\n"
+         "  --classic           start in the older score-driven screens\n"
+         "  --size WxH          window size in pixels (default 1280x720)\n"
+         "  --ads MODE          the ads stand-in: ok, fail, slow, or fill=F,latency-ms=N,fail=true\n"
+         "  --drive FILE|-      play the drive script FILE (- reads it from standard input)\n"
+         "  --check             check every scene and prefab file, print the problems, exit\n"
+         "  --help              show this help and exit\n"
+         "  --version           show the version and exit\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -56,6 +64,25 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
     if (name == "--headless" && !value) {
       result.options.headless = true;
+    } else if (name == "--check" && !value) {
+      result.options.check = true;
+    } else if (name == "--classic" && !value) {
+      result.options.classic = true;
+    } else if (name == "--scene" || name == "--drive" || name == "--ads") {
+      auto text = takeValue();
+      if (!text || text->empty()) return Fail(name + " needs a value");
+      (name == "--scene" ? result.options.scene : name == "--drive" ? result.options.drive : result.options.ads) = *text;
+    } else if (name == "--size") {
+      auto text = takeValue();
+      int w = 0;
+      int h = 0;
+      char tail = 0;
+      if (!text || std::sscanf(text->c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 160 || h < 120 || w > 16384 ||
+          h > 16384) {
+        return Fail("--size needs WIDTHxHEIGHT in pixels, e.g. 1280x720");
+      }
+      result.options.width = w;
+      result.options.height = h;
     } else if (name == "--prefs") {
       auto path = takeValue();
       if (!path || path->empty()) return Fail("--prefs needs a file path");

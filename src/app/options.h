@@ -10,8 +10,15 @@ namespace rookshot {
 
 struct Options {
   bool headless = false;
+  bool check = false;                    // check every content file and exit
+  bool classic = false;                  // start in the older score-driven screens
   std::optional<std::string> prefsPath;  // default: DefaultPrefsPath()
   std::optional<uint64_t> seed;          // default: a fresh seed each run
+  std::optional<std::string> scene;      // a name or a build index
+  std::optional<std::string> drive;      // a script file, or "-" for stdin
+  std::optional<std::string> ads;        // the ads stand-in's behaviour
+  int width = 1280;
+  int height = 720;
 };
 
 // What parsing asks main() to do.

@@ -36,13 +36,16 @@ class BuildList {
   const SceneEntry* Find(std::string_view name) const;
   const SceneEntry* At(int index) const;
   const std::vector<SceneEntry>& Scenes() const { return scenes_; }
-  // The scene the game starts in ("startup:" in the file; else the first).
+  // The scene the game starts in ("startup:" in the file; else the first),
+  // and the one --classic starts in ("classic:"; empty when there is none).
   const std::string& Startup() const { return startup_; }
+  const std::string& Classic() const { return classic_; }
   void Add(SceneEntry entry) { scenes_.push_back(std::move(entry)); }
 
  private:
   std::vector<SceneEntry> scenes_;
   std::string startup_;
+  std::string classic_;
 };
 
 // A background scene load.

@@ -29,6 +29,9 @@ TEST(OptionsTest, ParsesEveryFlagAndRejectsTheRest) {
       {{"--seed", "12x"}, 2, "--seed needs a whole number"},
       {{"--seed", "-1"}, 2, "--seed needs a whole number"},
       {{"--headless=yes"}, 2, "unknown option"},
+      {{"--size", "800"}, 2, "--size needs WIDTHxHEIGHT"},
+      {{"--size", "800x600x2"}, 2, "--size needs WIDTHxHEIGHT"},
+      {{"--drive"}, 2, "--drive needs a value"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
@@ -40,11 +43,18 @@ TEST(OptionsTest, ParsesEveryFlagAndRejectsTheRest) {
     }
   }
 
-  const ParseResult ok = ParseOptions({"--headless", "--prefs", "/tmp/p.db", "--seed=99"});
+  const ParseResult ok = ParseOptions({"--headless", "--prefs", "/tmp/p.db", "--seed=99", "--scene", "2", "--size",
+                                       "800x600", "--drive", "-", "--ads", "fill=0.5", "--check"});
   ASSERT_FALSE(ok.exitCode);
   EXPECT_TRUE(ok.options.headless);
+  EXPECT_TRUE(ok.options.check);
   EXPECT_EQ(ok.options.prefsPath, "/tmp/p.db");
   EXPECT_EQ(ok.options.seed, 99u);
+  EXPECT_EQ(ok.options.scene, "2");
+  EXPECT_EQ(ok.options.drive, "-");
+  EXPECT_EQ(ok.options.ads, "fill=0.5");
+  EXPECT_EQ(ok.options.width, 800);
+  EXPECT_EQ(ok.options.height, 600);
 }
 
 class PauseListener : public Behaviour {

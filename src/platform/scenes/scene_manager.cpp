@@ -68,6 +68,12 @@ std::optional<BuildList> BuildList::Load(const std::string& path, std::string* e
     } else if (!builds.Scenes().empty()) {
       builds.startup_ = builds.Scenes().front().name;
     }
+    if (const yaml::Node classic = root["classic"]) {
+      if (!classic.IsScalar() || builds.Find(classic.Scalar()) == nullptr) {
+        throw LoadError(scenes::At(path, classic, "\"classic\" names no scene of the list"));
+      }
+      builds.classic_ = classic.Scalar();
+    }
     return builds;
   } catch (const LoadError& e) {
     if (error != nullptr) *error = e.what();
