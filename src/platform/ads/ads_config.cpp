@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/ads.h"
+#include "platform/text.h"
 #include "platform/log.h"
 #include "platform/settings.h"
 
@@ -11,13 +12,6 @@ namespace {
 
 constexpr const char* kKnownKeys = "fill, latency-ms, init-latency-ms, fail, banner-unit, interstitial-unit";
 
-std::string_view Trim(std::string_view text) {
-  constexpr std::string_view kSpace = " \t\r\f\v";
-  const size_t first = text.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  const size_t last = text.find_last_not_of(kSpace);
-  return text.substr(first, last - first + 1);
-}
 
 template <typename T>
 bool ParseWhole(std::string_view text, T& out) {
@@ -92,7 +86,7 @@ bool AdsConfig::ApplyFlag(std::string_view value, std::string* error) {
   constexpr const char* kUsage = "expected ok, fail, slow or a list such as fill=0.5,latency-ms=200,fail=true";
 
   AdsConfig next = *this;
-  value = Trim(value);
+  value = TrimText(value);
   if (value == "ok") {
     next.fill = 1.0;
     next.failAll = false;
@@ -105,11 +99,11 @@ bool AdsConfig::ApplyFlag(std::string_view value, std::string* error) {
   } else {
     while (true) {
       const size_t comma = value.find(',');
-      const std::string_view item = Trim(value.substr(0, comma));
+      const std::string_view item = TrimText(value.substr(0, comma));
       const size_t eq = item.find('=');
       if (eq == std::string_view::npos) return fail("'" + std::string(item) + "' is not key=value; " + kUsage);
       std::string why;
-      if (!ApplyKey(next, Trim(item.substr(0, eq)), Trim(item.substr(eq + 1)), &why)) return fail(why);
+      if (!ApplyKey(next, TrimText(item.substr(0, eq)), TrimText(item.substr(eq + 1)), &why)) return fail(why);
       if (comma == std::string_view::npos) break;
       value.remove_prefix(comma + 1);
     }

@@ -5,17 +5,13 @@
 #include <utility>
 
 #include "platform/automation.h"
+#include "platform/text.h"
 
 namespace rookshot {
 namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
@@ -124,14 +120,14 @@ std::string DriveReader::Token() {
     ++pos_;
   }
   const std::string_view token = args_.substr(start, pos_ - start);
-  if (depth > 0) throw DriveError("unbalanced brackets in " + Quoted(Trim(token)));
+  if (depth > 0) throw DriveError("unbalanced brackets in " + Quoted(TrimText(token)));
   return std::string(token);
 }
 
 std::string DriveReader::Rest() {
   SkipSpace();
   if (pos_ == args_.size()) Usage();
-  std::string rest(Trim(args_.substr(pos_)));
+  std::string rest(TrimText(args_.substr(pos_)));
   pos_ = args_.size();
   return rest;
 }
@@ -197,13 +193,13 @@ std::string DrivePlaceText(const DrivePlace& place) {
 }
 
 DrivePlace ParseDrivePlace(std::string_view text) {
-  text = Trim(text);
+  text = TrimText(text);
   if (auto place = TryPlace(text)) return *place;
   throw DriveError("bad place " + Quoted(text) + " (expected @Type.field, Type[i].field or Type.static)");
 }
 
 DriveRef ParseDriveRef(std::string_view text) {
-  text = Trim(text);
+  text = TrimText(text);
   DriveRef ref;
   ref.text = std::string(text);
   auto bad = [&](std::string_view why) {
@@ -220,7 +216,7 @@ DriveRef ParseDriveRef(std::string_view text) {
   }
   if (text.front() == '#') {
     ref.kind = DriveRef::Kind::kName;
-    ref.name = std::string(Trim(text.substr(1)));
+    ref.name = std::string(TrimText(text.substr(1)));
     if (ref.name.empty()) throw bad("#Name needs a name");
     return ref;
   }
@@ -244,7 +240,7 @@ DriveRef ParseDriveRef(std::string_view text) {
 }
 
 DriveExpr ParseDriveExpr(std::string_view text, const DriveTable& table) {
-  text = Trim(text);
+  text = TrimText(text);
   DriveExpr expr;
   expr.text = std::string(text);
   auto bad = [&](const std::string& why) { return DriveError("bad expression " + Quoted(text) + ": " + why); };
@@ -267,7 +263,7 @@ DriveExpr ParseDriveExpr(std::string_view text, const DriveTable& table) {
   const bool hasArg = !rest.empty();
   if (hasArg) {
     if (rest.front() != '(' || rest.back() != ')') throw bad("expected name(argument)");
-    expr.argText = std::string(Trim(rest.substr(1, rest.size() - 2)));
+    expr.argText = std::string(TrimText(rest.substr(1, rest.size() - 2)));
   }
   expr.definition = table.FindFunction(expr.function);
   if (expr.definition == nullptr) throw DriveError("unknown function " + Quoted(expr.function));
@@ -299,7 +295,7 @@ DriveExpr ParseDriveExpr(std::string_view text, const DriveTable& table) {
 
 DriveValue ParseDriveValue(std::string_view text) {
   DriveValue value;
-  value.text = std::string(Trim(text));
+  value.text = std::string(TrimText(text));
   // A + B: exactly three words, the middle one a sign.
   std::vector<std::string_view> words;
   std::string_view rest = value.text;
@@ -307,7 +303,7 @@ DriveValue ParseDriveValue(std::string_view text) {
     size_t end = 0;
     while (end < rest.size() && !IsSpace(rest[end])) ++end;
     words.push_back(rest.substr(0, end));
-    rest = Trim(rest.substr(end));
+    rest = TrimText(rest.substr(end));
   }
   if (words.size() != 3 || (words[1] != "+" && words[1] != "-")) return value;
   double ignored = 0;
@@ -372,7 +368,7 @@ DriveParseResult DriveScript::Parse(std::string_view text, std::string fileName,
     const std::string_view raw = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     ++lineNumber;
-    const std::string_view line = Trim(raw);
+    const std::string_view line = TrimText(raw);
     if (line.empty() || line.front() == '#') continue;
 
     size_t cut = 0;

@@ -1,4 +1,5 @@
 #include "platform/settings.h"
+#include "platform/text.h"
 
 #include <cerrno>
 #include <cstring>
@@ -9,17 +10,6 @@
 #include "platform/log.h"
 
 namespace rookshot {
-namespace {
-
-std::string_view Trim(std::string_view text) {
-  constexpr std::string_view kSpace = " \t\r\f\v";
-  const size_t first = text.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  const size_t last = text.find_last_not_of(kSpace);
-  return text.substr(first, last - first + 1);
-}
-
-}  // namespace
 
 Settings Settings::FromText(std::string_view text, std::string_view sourceName) {
   Settings out;
@@ -39,7 +29,7 @@ Settings Settings::FromText(std::string_view text, std::string_view sourceName) 
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     ++lineNumber;
 
-    const std::string_view line = Trim(raw);
+    const std::string_view line = TrimText(raw);
     if (line.empty() || line.front() == '#' || line.front() == ';') continue;
 
     if (line.front() == '[') {
@@ -47,7 +37,7 @@ Settings Settings::FromText(std::string_view text, std::string_view sourceName) 
         report("section header needs a closing ']'", line);
         continue;
       }
-      const std::string_view name = Trim(line.substr(1, line.size() - 2));
+      const std::string_view name = TrimText(line.substr(1, line.size() - 2));
       if (name.empty()) {
         report("empty section name", line);
         continue;
@@ -61,7 +51,7 @@ Settings Settings::FromText(std::string_view text, std::string_view sourceName) 
       report("expected 'key = value', '[section]' or a comment", line);
       continue;
     }
-    const std::string_view key = Trim(line.substr(0, eq));
+    const std::string_view key = TrimText(line.substr(0, eq));
     if (key.empty()) {
       report("missing key before '='", line);
       continue;
@@ -69,7 +59,7 @@ Settings Settings::FromText(std::string_view text, std::string_view sourceName) 
     std::ostringstream origin;
     origin << sourceName << ":" << lineNumber;
     out.sections_[section].insert_or_assign(std::string(key),
-                                            Entry{std::string(Trim(line.substr(eq + 1))), origin.str()});
+                                            Entry{std::string(TrimText(line.substr(eq + 1))), origin.str()});
   }
   return out;
 }

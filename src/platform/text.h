@@ -1,0 +1,17 @@
+// Small text helpers shared by the engine's readers (settings, drive scripts).
+#pragma once
+
+#include <string_view>
+
+namespace rookshot {
+
+// `text` without leading and trailing spaces, tabs and line-end characters.
+inline std::string_view TrimText(std::string_view text) {
+  constexpr std::string_view kSpace = " \t\r\f\v\n";
+  const size_t first = text.find_first_not_of(kSpace);
+  if (first == std::string_view::npos) return {};
+  const size_t last = text.find_last_not_of(kSpace);
+  return text.substr(first, last - first + 1);
+}
+
+}  // namespace rookshot
