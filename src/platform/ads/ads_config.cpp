@@ -12,7 +12,6 @@ namespace {
 
 constexpr const char* kKnownKeys = "fill, latency-ms, init-latency-ms, fail, banner-unit, interstitial-unit";
 
-
 template <typename T>
 bool ParseWhole(std::string_view text, T& out) {
   const char* end = text.data() + text.size();
