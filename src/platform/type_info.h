@@ -55,6 +55,7 @@ enum class FieldKind {
   kObjectRef,     // Ref<GameObject>
   kComponentRef,  // Ref<SomeComponent>; FieldType::refType says which
   kAsset,         // an asset handle; FieldType::assetKind says which
+  kBinding,       // a MethodBinding (a button's handler)
 };
 
 struct FieldType {
@@ -67,6 +68,21 @@ struct FieldType {
 };
 
 class Asset;
+
+enum class ArgKind { kNone, kInt, kFloat, kString };
+
+// A handler named in a scene: a method of the live component of a type,
+// reached by name through the type's declaration, with an optional
+// argument of the kind the method takes ("MenuController.playBtnClick(2)").
+struct MethodBinding {
+  std::string type;
+  std::string method;
+  ArgKind arg = ArgKind::kNone;
+  int intArg = 0;
+  float floatArg = 0;
+  std::string stringArg;
+  friend bool operator==(const MethodBinding&, const MethodBinding&) = default;
+};
 
 // A field's value without its C++ type: what a scene file sets, what the
 // automation and the inspector read. Only the member matching `type` counts.
@@ -82,6 +98,7 @@ struct FieldValue {
   Color color;
   ObjectId ref;                  // kObjectRef, kComponentRef
   const Asset* asset = nullptr;  // kAsset
+  MethodBinding binding;         // kBinding
   std::vector<FieldValue> items;  // arrays
 };
 
@@ -121,6 +138,7 @@ ROOKSHOT_PLAIN_FIELD(Vector2, FieldKind::kVector2, vector2)
 ROOKSHOT_PLAIN_FIELD(Vector3, FieldKind::kVector3, vector3)
 ROOKSHOT_PLAIN_FIELD(Quaternion, FieldKind::kQuaternion, quaternion)
 ROOKSHOT_PLAIN_FIELD(Color, FieldKind::kColor, color)
+ROOKSHOT_PLAIN_FIELD(MethodBinding, FieldKind::kBinding, binding)
 #undef ROOKSHOT_PLAIN_FIELD
 // NOLINTEND(bugprone-macro-parentheses)
 
@@ -225,8 +243,6 @@ StaticInfo MakeStatic(std::string_view owner, std::string_view name, M* address)
 // ----------------------------------------------------------------------------
 // Methods reachable by name
 // ----------------------------------------------------------------------------
-
-enum class ArgKind { kNone, kInt, kFloat, kString };
 
 // The argument of a call by name: nothing, an int, a float or a string. The
 // string is only borrowed for the length of the call.

@@ -38,8 +38,13 @@ class Crow : public Behaviour {
         .Field("skin", &Crow::skin)
         .Field("calls", &Crow::calls)
         .Field("egg", &Crow::egg)
-        .Field("prices", &Crow::prices);
+        .Field("prices", &Crow::prices)
+        .Field("onTap", &Crow::onTap)
+        .Method("Caw", &Crow::Caw)
+        .Method("Hop", &Crow::Hop);
   }
+  void Caw() {}
+  void Hop(int) {}
   void Awake() override { awakeCount++; }
 
   float speed = 1;
@@ -58,6 +63,7 @@ class Crow : public Behaviour {
   std::vector<AssetRef<AudioClip>> calls;
   AssetRef<Prefab> egg;
   std::vector<int> prices;
+  std::vector<MethodBinding> onTap;
   static inline int awakeCount = 0;
 };
 

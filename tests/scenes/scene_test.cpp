@@ -57,6 +57,7 @@ constexpr const char* kField = R"(objects:
           calls: [caw, croak]
           egg: Egg
           prices: [100, 250]
+          onTap: [Crow.Caw, Crow.Hop(3)]
   - prefab: CrowRig
     name: Flock
     transform: {position: [0, 5, 0]}
@@ -114,6 +115,10 @@ TEST_F(SceneTest, EveryFieldKindRoundTrips) {
   ASSERT_EQ(rook->calls.size(), 2u);
   EXPECT_EQ(rook->calls[1]->name(), "croak");
   EXPECT_EQ(rook->prices, (std::vector<int>{100, 250}));
+  ASSERT_EQ(rook->onTap.size(), 2u);
+  EXPECT_EQ(rook->onTap[0].method, "Caw");
+  EXPECT_EQ(rook->onTap[1].arg, ArgKind::kInt);
+  EXPECT_EQ(rook->onTap[1].intArg, 3);
 
   // The prefab instance: renamed, placed, overridden, references kept inside.
   EXPECT_TRUE(Approximately(flock->transform().position(), Vector3{0, 5, 0}));
@@ -168,6 +173,12 @@ const BrokenCase kBroken[] = {
     {"UnknownObjectKey", "objects:\n  - name: A\n    colour: red\n",
      "scenes/Broken.yaml:3:5: unknown object key \"colour\" (name, tag, active, transform, components, children, "
      "prefab)"},
+    {"HandlerNotDeclared",
+     "objects:\n  - name: A\n    components:\n      - type: Crow\n        fields: {onTap: [Crow.Fly]}\n",
+     "scenes/Broken.yaml:5:26: Crow has no method \"Fly\" reachable by name"},
+    {"HandlerArgumentOfTheWrongKind",
+     "objects:\n  - name: A\n    components:\n      - type: Crow\n        fields: {onTap: [Crow.Hop(high)]}\n",
+     "scenes/Broken.yaml:5:26: Crow.Hop takes a whole number, not \"high\""},
     {"ActiveIsNotABool", "objects:\n  - name: A\n    active: maybe\n",
      "scenes/Broken.yaml:3:13: \"active\" wants true or false, not \"maybe\""},
 };

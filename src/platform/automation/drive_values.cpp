@@ -121,6 +121,15 @@ std::string RenderDriveValue(const FieldValue& value) {
     }
     case FieldKind::kAsset:
       return value.asset != nullptr ? value.asset->name() : "none";
+    case FieldKind::kBinding: {
+      const MethodBinding& b = value.binding;
+      if (b.type.empty()) return "none";
+      std::string text = b.type + "." + b.method;
+      if (b.arg == ArgKind::kInt) text += "(" + std::to_string(b.intArg) + ")";
+      if (b.arg == ArgKind::kFloat) text += "(" + Float(b.floatArg) + ")";
+      if (b.arg == ArgKind::kString) text += "(" + b.stringArg + ")";
+      return text;
+    }
   }
   return "?";
 }

@@ -32,6 +32,7 @@ std::string KindName(const FieldType& type) {
     case FieldKind::kObjectRef: return "an object path";
     case FieldKind::kComponentRef: return "an object path";
     case FieldKind::kAsset: return std::string("a ") + std::string(type.assetKind) + " name";
+    case FieldKind::kBinding: return "a handler \"Type.method\" or \"Type.method(argument)\"";
   }
   return "a value";
 }
@@ -119,6 +120,65 @@ struct DocReader::Context {
 
 DocReader::~DocReader() = default;
 
+namespace {
+
+// "Type.method" or "Type.method(argument)": the type must be registered and
+// declare the method, and the argument must fit its parameter.
+MethodBinding ReadBinding(const yaml::Node& node, const std::string& file) {
+  const std::string& text = node.Scalar();
+  auto fail = [&](const std::string& why) { return LoadError(At(file, node, why)); };
+  const size_t open = text.find('(');
+  const std::string call = text.substr(0, open);
+  const size_t dot = call.find('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == call.size()) {
+    throw fail("a handler is written \"Type.method\" or \"Type.method(argument)\", not \"" + text + "\"");
+  }
+  MethodBinding binding;
+  binding.type = call.substr(0, dot);
+  binding.method = call.substr(dot + 1);
+  const TypeInfo* type = TypeRegistry::Get().Find(binding.type);
+  if (type == nullptr) throw fail("unknown component type \"" + binding.type + "\"");
+  const MethodInfo* method = type->FindMethod(binding.method);
+  if (method == nullptr) throw fail(binding.type + " has no method \"" + binding.method + "\" reachable by name");
+  if (open == std::string::npos) {
+    if (method->arg != ArgKind::kNone) throw fail(binding.type + "." + binding.method + " needs an argument");
+    return binding;
+  }
+  if (text.back() != ')') throw fail("the argument of \"" + text + "\" is not closed with )");
+  std::string arg = text.substr(open + 1, text.size() - open - 2);
+  binding.arg = method->arg;
+  switch (method->arg) {
+    case ArgKind::kNone:
+      throw fail(binding.type + "." + binding.method + " takes no argument");
+    case ArgKind::kInt: {
+      auto [ptr, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), binding.intArg);
+      if (ec != std::errc() || ptr != arg.data() + arg.size() || arg.empty()) {
+        throw fail(binding.type + "." + binding.method + " takes a whole number, not \"" + arg + "\"");
+      }
+      break;
+    }
+    case ArgKind::kFloat: {
+      double d = 0;
+      auto [ptr, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), d);
+      if (ec != std::errc() || ptr != arg.data() + arg.size() || arg.empty()) {
+        throw fail(binding.type + "." + binding.method + " takes a number, not \"" + arg + "\"");
+      }
+      binding.floatArg = static_cast<float>(d);
+      break;
+    }
+    case ArgKind::kString:
+      // Quotes around a text argument are optional.
+      if (arg.size() >= 2 && (arg.front() == '"' || arg.front() == '\'') && arg.back() == arg.front()) {
+        arg = arg.substr(1, arg.size() - 2);
+      }
+      binding.stringArg = arg;
+      break;
+  }
+  return binding;
+}
+
+}  // namespace
+
 // Reference targets are left to the check, once the whole tree is known.
 FieldValue ReadElement(const yaml::Node& node, const FieldType& type, const std::string& file,
                        const std::string& fieldName) {
@@ -181,6 +241,11 @@ FieldValue ReadElement(const yaml::Node& node, const FieldType& type, const std:
       break;
     case FieldKind::kComponentRef:
       if (!IsNone(node) && !node.IsScalar() && !node.IsMap()) throw wrong();
+      break;
+    case FieldKind::kBinding:
+      if (IsNone(node)) break;
+      if (!node.IsScalar()) throw wrong();
+      value.binding = ReadBinding(node, file);
       break;
     case FieldKind::kAsset: {
       if (IsNone(node)) break;
