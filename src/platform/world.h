@@ -33,7 +33,7 @@ namespace rookshot {
 // The parts of the frame that other engine modules run. The world calls
 // each handler at its place in the frame order (see RunFrame).
 enum class FramePhase {
-  kInput,       // poll devices, fill this frame's input state
+  kInput,       // poll devices into the input queue; the world then applies it
   kSceneLoads,  // finish pending scene loads
   kPhysics,     // one fixed step; called once per step, with trigger and collision hooks
   kAnimation,   // advance animation clips

@@ -15,6 +15,7 @@
 #include <exception>
 #include <limits>
 
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/main_loop.h"
 #include "platform/time.h"
@@ -61,6 +62,7 @@ void VisitTarget(ObjectId id, F&& visit) {
 World::World() : previous_(gCurrent) {
   gCurrent = this;
   Time::Reset();
+  Input::Reset();
   MainLoop::MarkMainThread();
 }
 
@@ -840,6 +842,7 @@ void World::RunFrame(double frameSeconds) {
   //  12. end-of-frame destruction
   AdvanceClock(frameSeconds);
   CallPhase(FramePhase::kInput);
+  Input::BeginFrame();
   MainLoop::RunPosted();
   CallPhase(FramePhase::kSceneLoads);
   RunPendingStarts();

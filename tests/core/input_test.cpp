@@ -1,0 +1,52 @@
+// Queued input becomes this frame's state, and only this frame's.
+#include "platform/input.h"
+
+#include "world_fixture.h"
+
+namespace rookshot::testing {
+namespace {
+
+TEST_F(WorldTest, KeysAndButtonsGoDownAndUpForOneFrame) {
+  Input::QueueKey("q", true);
+  Input::QueueMouseButton(0, true, {10, 20});
+  Frames(1);
+  EXPECT_TRUE(Input::GetKeyDown("q"));
+  EXPECT_TRUE(Input::GetKey("q"));
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  ASSERT_EQ(Input::touchCount(), 1) << "the left button is the first touch";
+  EXPECT_EQ(Input::GetTouch(0).phase, PointerPhase::kDown);
+  Frames(1);
+  EXPECT_FALSE(Input::GetKeyDown("q")) << "down lasts one frame";
+  EXPECT_TRUE(Input::GetKey("q"));
+  EXPECT_EQ(Input::GetTouch(0).phase, PointerPhase::kMove);
+  Input::QueueMouseMove({15, 20});
+  Input::QueueKey("q", false);
+  Input::QueueMouseButton(0, false, {15, 20});
+  Frames(1);
+  EXPECT_TRUE(Input::GetKeyUp("q"));
+  EXPECT_FALSE(Input::GetKey("q"));
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  ASSERT_EQ(Input::PointerEvents().size(), 2u);
+  EXPECT_EQ(Input::PointerEvents()[1].phase, PointerPhase::kUp);
+  EXPECT_EQ(Input::GetTouch(0).deltaPosition, (Vector2{5, 0}));
+  Frames(1);
+  EXPECT_EQ(Input::touchCount(), 0) << "an ended touch is gone the frame after";
+  EXPECT_TRUE(Input::PointerEvents().empty());
+}
+
+TEST_F(WorldTest, TwoFingersAndTheBackKey) {
+  Input::QueuePointer({3, PointerPhase::kDown, {100, 100}});
+  Input::QueuePointer({1, PointerPhase::kDown, {50, 50}});
+  Input::QueueKey("escape", true);
+  Frames(1);
+  ASSERT_EQ(Input::touchCount(), 2);
+  EXPECT_EQ(Input::GetTouch(0).pointer, 1);
+  EXPECT_TRUE(Input::BackPressed());
+  Input::QueuePointer({1, PointerPhase::kCancel, {50, 50}});
+  Frames(2);
+  EXPECT_EQ(Input::touchCount(), 1);
+  EXPECT_FALSE(Input::BackPressed());
+}
+
+}  // namespace
+}  // namespace rookshot::testing
