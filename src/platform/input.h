@@ -7,6 +7,7 @@
 // Positions are screen pixels from the top-left corner.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,10 @@ class Input {
   static void QueueAction(InputAction action, bool down);
   // Look from a controller stick, per second, x right and y up, -1..1.
   static void QueueLook(Vector2 stick);
+
+  // While `capture` answers true (a full-screen ad on show), the game gets
+  // no pointer, key or controller input: the overlay takes it all.
+  static void SetModalCapture(std::function<bool()> capture);
 
   // Applies what was queued: the world calls this in its input phase.
   static void BeginFrame();

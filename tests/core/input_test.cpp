@@ -48,5 +48,24 @@ TEST_F(WorldTest, TwoFingersAndTheBackKey) {
   EXPECT_FALSE(Input::BackPressed());
 }
 
+TEST_F(WorldTest, AModalOverlayTakesAllInput) {
+  bool overlay = false;
+  Input::SetModalCapture([&] { return overlay; });
+  Input::QueueKey("lshift", true);
+  Frames(1);
+  ASSERT_TRUE(Input::GetKey("lshift"));
+  overlay = true;
+  Input::QueueMouseButton(0, true, {5, 5});
+  Input::QueueKey("escape", true);
+  Frames(1);
+  EXPECT_FALSE(Input::GetMouseButtonDown(0));
+  EXPECT_FALSE(Input::BackPressed());
+  EXPECT_FALSE(Input::GetKey("lshift")) << "nothing stays held behind the overlay";
+  overlay = false;
+  Frames(1);
+  EXPECT_EQ(Input::touchCount(), 0);
+  Input::SetModalCapture(nullptr);
+}
+
 }  // namespace
 }  // namespace rookshot::testing

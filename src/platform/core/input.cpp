@@ -49,6 +49,7 @@ struct State {
   std::set<InputAction> actions, actionsDown;
   Vector2 lookStick;
   std::vector<PointerEvent> pointerEvents;
+  std::function<bool()> capture;
 };
 
 State& S() {
@@ -118,6 +119,15 @@ void Input::BeginFrame() {
   }
   s.actionsDown.clear();
   s.pointerEvents.clear();
+  if (s.capture && s.capture()) {
+    // Nothing reaches the game, and nothing stays held behind the overlay.
+    s.held.clear();
+    std::fill(std::begin(s.mouse), std::end(s.mouse), false);
+    for (auto& [id, touch] : s.touches) s.endedTouches.push_back(id);
+    s.actions.clear();
+    s.lookStick = {};
+    return;
+  }
 
   for (const Event& event : events) {
     if (const auto* e = std::get_if<PointerEvent>(&event)) {
@@ -156,6 +166,8 @@ void Input::BeginFrame() {
     }
   }
 }
+
+void Input::SetModalCapture(std::function<bool()> capture) { S().capture = std::move(capture); }
 
 void Input::Reset() {
   State& s = S();
