@@ -54,7 +54,10 @@ class AsyncOperation {
   virtual ~AsyncOperation() = default;
   // 0 when started, 1 once the scene is active.
   virtual float progress() const = 0;
+  // Finished: the scene is active, or the load gave up.
   virtual bool isDone() const = 0;
+  // The load gave up (and logged why); progress stays where it stopped.
+  virtual bool failed() const = 0;
 };
 
 class SceneManager {

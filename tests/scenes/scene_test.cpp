@@ -192,6 +192,11 @@ TEST_P(BrokenFiles, AreReportedWithTheirExactPlace) {
   EXPECT_EQ(FirstProblem(), GetParam().problem);
   // And a load of it builds nothing: the scene stays as it was.
   EXPECT_FALSE(scenes.LoadSceneNow("Broken"));
+  auto load = scenes.LoadSceneAsync("Broken");
+  Frames(3);
+  EXPECT_TRUE(load->isDone());
+  EXPECT_TRUE(load->failed());
+  EXPECT_LT(load->progress(), 1.0f);
   EXPECT_EQ(world_->Roots().size(), 0u);
   EXPECT_EQ(scenes.ActiveSceneName(), "");
 }
@@ -225,6 +230,7 @@ TEST_F(SceneTest, BackgroundLoadReportsRealProgressAndActivatesOnAFrame) {
     if (!load->isDone()) sawOldSceneWhileLoading |= world_->Find("Keeper") != nullptr && world_->Find("Crow0") == nullptr;
   }
   ASSERT_TRUE(load->isDone());
+  EXPECT_FALSE(load->failed());
   EXPECT_EQ(samples.back(), 1.0f);
   EXPECT_TRUE(std::is_sorted(samples.begin(), samples.end()));
   const auto between = std::count_if(samples.begin(), samples.end(), [](float p) { return p > 0 && p < 1; });

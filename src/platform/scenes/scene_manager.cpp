@@ -114,6 +114,7 @@ class SceneLoad final : public AsyncOperation {
 
   float progress() const override { return progress_; }
   bool isDone() const override { return stage_ == Stage::kDone || stage_ == Stage::kFailed; }
+  bool failed() const override { return stage_ == Stage::kFailed; }
   const SceneEntry& entry() const { return entry_; }
   Stage stage() const { return stage_; }
 
