@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = Setup();
   (void)ready;
   const std::string text(reinterpret_cast<const char*>(data), size);
-  rookshot::scenes::DocReader reader("/nonexistent/prefabs");
+  rookshot::scenes::DocReader reader;
   try {
     reader.ReadScene("fuzz.yaml", text);
   } catch (const rookshot::scenes::LoadError&) {

@@ -93,11 +93,11 @@ struct SceneDoc {
   std::set<std::string> prefabsUsed;
 };
 
-// Reads and checks scene and prefab files. Prefab files are read once and
-// kept.
+// Reads and checks scene and prefab files. Prefabs are found through their
+// assets (Prefab::file), read once and kept.
 class DocReader {
  public:
-  explicit DocReader(std::string prefabFolder) : prefabFolder_(std::move(prefabFolder)) {}
+  DocReader();
   ~DocReader();
 
   // Throws LoadError with the first problem.
@@ -115,7 +115,6 @@ class DocReader {
   void ApplyOverrides(const yaml::Node& overrides, ObjectDoc& instance, Context& ctx);
   void Check(SceneDoc& doc);
 
-  std::string prefabFolder_;
   std::map<std::string, std::unique_ptr<ObjectDoc>> prefabs_;
   std::vector<std::string> reading_;  // prefabs being read, to catch one including itself
   int nextInstance_ = 1;

@@ -202,7 +202,7 @@ struct SceneManager::Impl {
   std::map<std::string, Ref<GameObject>, std::less<>> templates;
 
   Impl(World& w, BuildList b, std::string root)
-      : world(w), builds(std::move(b)), assetRoot(std::move(root)), reader(assetRoot + "/prefabs") {}
+      : world(w), builds(std::move(b)), assetRoot(std::move(root)) {}
 
   std::shared_ptr<SceneLoad> Start(const SceneEntry& entry) {
     auto load = std::make_shared<SceneLoad>(entry, nextScene++);
@@ -296,7 +296,7 @@ SceneManager* SceneManager::Current() { return gCurrent; }
 
 std::vector<std::string> SceneManager::CheckAllProblems() const {
   std::vector<std::string> problems;
-  DocReader reader(impl_->assetRoot + "/prefabs");
+  DocReader reader;
   for (const SceneEntry& entry : impl_->builds.Scenes()) {
     try {
       reader.ReadSceneFile(entry.file);

@@ -118,6 +118,7 @@ struct DocReader::Context {
   std::shared_ptr<const std::string> fileName;  // shared by every field of the file
 };
 
+DocReader::DocReader() = default;
 DocReader::~DocReader() = default;
 
 namespace {
