@@ -1,11 +1,68 @@
 #include "app/drive_modules.h"
 
+#include <cctype>
+#include <string>
+
 #include "platform/ads.h"
+#include "platform/application.h"
 #include "platform/automation.h"
+#include "platform/input.h"
+#include "platform/screen.h"
 
 namespace rookshot {
+namespace {
+
+std::string Bool(bool value) { return value ? "true" : "false"; }
+
+// A press held for one frame and released the next, the way a finger taps.
+DriveResult TapPoint(Driver& driver, const DriveCommand& command) {
+  const double x = command.numbers[0];
+  const double y = command.numbers[1];
+  if (x < 0 || y < 0 || x >= Screen::width() || y >= Screen::height()) {
+    throw DriveError("tap " + RenderDriveFloat(x, false) + " " + RenderDriveFloat(y, false) + ": outside the " +
+                     std::to_string(Screen::width()) + "x" + std::to_string(Screen::height()) + " screen");
+  }
+  const Vector2 at{static_cast<float>(x), static_cast<float>(y)};
+  Input::QueueMouseButton(0, true, at);
+  driver.RunFrames(1);
+  Input::QueueMouseButton(0, false, at);
+  driver.RunFrames(1);
+  return DriveResult::Done();
+}
+
+DriveResult Key(Driver& driver, const DriveCommand& command) {
+  const std::string& name = command.words.front();
+  // Input matches names exactly: "Escape" would be a key nobody reads.
+  for (char c : name) {
+    if (std::isupper(static_cast<unsigned char>(c)) != 0) {
+      throw DriveError("key " + name + ": key names are lower case");
+    }
+  }
+  Input::QueueKey(name, true);
+  driver.RunFrames(1);
+  Input::QueueKey(name, false);
+  driver.RunFrames(1);
+  return DriveResult::Done();
+}
+
+}  // namespace
 
 void RegisterDriveModules(DriveTable& table) {
+  // Input. `tap REF` belongs to the UI: a handler set for `tap` before this
+  // one gets the REF lines.
+  DriveHandler tapWidget;
+  if (const DriveCommandDef* tap = table.FindCommand("tap")) tapWidget = tap->run;
+  table.SetHandler("tap", [tapWidget](Driver& driver, const DriveCommand& command) {
+    if (!command.ref) return TapPoint(driver, command);
+    if (!tapWidget) throw DriveError("tap REF: not available in this build");
+    return tapWidget(driver, command);
+  });
+  table.SetHandler("key", Key);
+
+  // Platform services.
+  table.SetEvaluator("busy", [](Driver&, const DriveExpr&) { return Bool(BusyIndicator::IsShown()); });
+  table.SetEvaluator("quitting", [](Driver&, const DriveExpr&) { return Bool(Application::quitting()); });
+
   // The ads stand-in.
   table.SetHandler("close-ad", [](Driver&, const DriveCommand&) {
     if (!AdsSdk::CloseShownInterstitial()) throw DriveError("close-ad: no interstitial is on show");

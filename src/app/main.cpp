@@ -14,14 +14,19 @@
 #include "app/options.h"
 #include "content/content.h"
 #include "platform/ads.h"
+#include "platform/application.h"
 #include "platform/automation.h"
 #include "platform/engine_types.h"
 #include "platform/frame_clock.h"
+#include "platform/gui.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/scene_manager.h"
+#include "platform/screen.h"
 #include "platform/settings.h"
+#include "platform/ui.h"
 #include "platform/world.h"
 
 namespace {
@@ -69,6 +74,7 @@ int RunGame(const Options& options) {
   Random::InitState(options.seed ? *options.seed : std::random_device{}());
   content::RegisterAll();
   RegisterEngineTypes(TypeRegistry::Get());
+  RegisterUiTypes(TypeRegistry::Get());
   RegisterGameTypes(TypeRegistry::Get());
 
   std::string error;
@@ -103,6 +109,8 @@ int RunGame(const Options& options) {
 
   // The drive script is read before anything starts, so a broken one
   // changes nothing.
+  RegisterUiDrive(DriveTable::Global());
+  RegisterGuiDrive(DriveTable::Global());
   RegisterDriveModules(DriveTable::Global());
   std::optional<DriveScript> script;
   if (options.drive) {
@@ -128,6 +136,17 @@ int RunGame(const Options& options) {
         *script, DriveHost{[&] { world.RunFrame(clock.NextFrame()); }, FrameClock::kHeadlessStep, &driveScenes});
     driver->ApplyLeadingPrefs();
   }
+
+  // No window backend in this build yet: every run is headless.
+  Application::SetHeadless(true);
+  Screen::SetSize(options.width, options.height);
+  // An interstitial on show takes every touch and key until it is closed.
+  Input::SetModalCapture([] { return AdsSdk::OverlayShown(); });
+  // UI events and drawing, then the immediate-mode pass with every OnGUI.
+  world.SetPhaseHandler(FramePhase::kGui, [&world] {
+    UiUpdate(world);
+    GuiPass::Run(world);
+  });
 
   // Start-up: --scene, else the build list's start-up (or classic) scene.
   std::string start = options.classic ? builds->Classic() : builds->Startup();
@@ -160,7 +179,7 @@ int RunGame(const Options& options) {
     std::signal(SIGTERM, OnQuitSignal);
     // Headless play keeps a phone's frame rate.
     auto next = std::chrono::steady_clock::now();
-    while (gQuit == 0) {
+    while (gQuit == 0 && !Application::quitting()) {
       const double frame = clock.NextFrame();
       world.RunFrame(frame);
       next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(frame));

@@ -1,0 +1,61 @@
+// The application as the operating system sees it: which platform it runs
+// on, opening a web address in the user's browser, asking to quit, the
+// screen's sleep timeout, and the busy spinner.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rookshot {
+
+class Application {
+ public:
+  // For SetSleepTimeout: keep the screen on, or leave it to the system.
+  static constexpr int kNeverSleep = -1;
+  static constexpr int kSystemSetting = -2;
+
+  // The OS this build runs on: "Linux", "Windows", "macOS", "Android", "iOS".
+  static std::string platform();
+  static bool isMobilePlatform();
+
+  // Opens an https:// address (scheme in any case, no control characters)
+  // in the system's browser without waiting for it. Anything else is
+  // refused with one log line. Headless runs log the address instead.
+  // True when the address was accepted.
+  static bool OpenURL(std::string_view url);
+
+  // Asks for a normal exit: the main loop ends after this frame and the
+  // preferences are saved. A drive run finishes its script first.
+  static void Quit();
+  static bool quitting();
+
+  // Seconds of no input before the screen sleeps, or kNeverSleep /
+  // kSystemSetting; the window backend applies it.
+  static void SetSleepTimeout(int seconds);
+  static int sleepTimeout();
+
+  // No window and no browser: set for --headless runs and tests.
+  static void SetHeadless(bool headless);
+  static bool headless();
+
+  // Receives the opener's argument vector instead of starting it.
+  // An empty function restores the real opener.
+  using Opener = std::function<void(const std::vector<std::string>& argv)>;
+  static void SetOpenerForTests(Opener opener);
+
+  // Back to the start-up state (tests).
+  static void Reset();
+};
+
+// The spinner drawn over everything while the game waits (a store
+// purchase, a slow load). The renderer draws it while it is shown.
+class BusyIndicator {
+ public:
+  static void Start();
+  static void Stop();
+  static bool IsShown();
+};
+
+}  // namespace rookshot

@@ -1,0 +1,195 @@
+// Layout of the canvases and delivery of pointer events.
+#include <algorithm>
+
+#include "platform/game_object.h"
+#include "platform/input.h"
+#include "platform/screen.h"
+#include "platform/ui.h"
+#include "platform/world.h"
+
+namespace rookshot {
+namespace {
+
+// The UI components of one object, by declared type: a pointer compare per
+// component instead of a dynamic_cast per lookup keeps layout cheap.
+struct Parts {
+  RectTransform* rect = nullptr;
+  Graphic* graphic = nullptr;
+  Selectable* selectable = nullptr;
+  bool canvas = false;
+};
+
+Parts PartsOf(const GameObject& object) {
+  static const TypeInfo& kRect = TypeOf<RectTransform>();
+  static const TypeInfo& kGraphic = TypeOf<Graphic>();
+  static const TypeInfo& kSelectable = TypeOf<Selectable>();
+  static const TypeInfo& kCanvas = TypeOf<Canvas>();
+  static const TypeInfo& kTransform = TypeOf<Transform>();
+  Parts parts;
+  for (const auto& c : object.components()) {
+    if (!c->Id()) continue;  // destroyed
+    const TypeInfo& type = c->Type();
+    if (&type == &kTransform) continue;  // every object has one
+    if (&type == &kRect) {
+      if (parts.rect == nullptr) parts.rect = static_cast<RectTransform*>(c.get());
+    } else if (type.IsA(kGraphic)) {
+      if (parts.graphic == nullptr) parts.graphic = static_cast<Graphic*>(c.get());
+    } else if (type.IsA(kSelectable)) {
+      if (parts.selectable == nullptr) parts.selectable = static_cast<Selectable*>(c.get());
+    } else if (type.IsA(kCanvas)) {
+      parts.canvas = true;
+    }
+  }
+  return parts;
+}
+
+bool Blocks(const Graphic& g) {
+  return g.raycastTarget && g.isActiveAndEnabled() && g.ShownColor().a > 0;
+}
+
+}  // namespace
+
+EventSystem& EventSystem::Get() {
+  static EventSystem system;
+  return system;
+}
+
+void EventSystem::Reset() {
+  presses_.clear();
+  nodes_.clear();
+  drawList_.clear();
+  selectables_.clear();
+  stale_ = false;
+}
+
+void EventSystem::Layout(World& world) {
+  nodes_.clear();
+  drawList_.clear();
+  selectables_.clear();
+  stale_ = false;
+  std::vector<Component*> found = world.FindObjectsOfType(TypeOf<Canvas>());
+  std::vector<Canvas*> canvases;
+  canvases.reserve(found.size());
+  for (Component* c : found) {
+    auto* canvas = static_cast<Canvas*>(c);
+    if (canvas->isActiveAndEnabled()) canvases.push_back(canvas);
+  }
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  const float screenH = static_cast<float>(Screen::height());
+  for (Canvas* canvas : canvases) {
+    const float s = canvas->Scale();
+    const Vector2 size = canvas->Size();
+    // Canvas units are y up from the bottom-left; pixels are y down.
+    const UiFrame frame{s, -s, 0, screenH};
+    const Parts own = PartsOf(canvas->gameObject());
+    if (own.rect != nullptr) own.rect->Layout(Rect(0, 0, size.x, size.y), {s, -s, 0, screenH});
+    Selectable* handler = own.selectable != nullptr && own.selectable->enabled() ? own.selectable : nullptr;
+    if (own.graphic != nullptr) {
+      drawList_.push_back(own.graphic);
+      nodes_.push_back({own.graphic, handler, Rect(0, 0, static_cast<float>(Screen::width()), screenH)});
+    }
+    if (own.selectable != nullptr) selectables_.push_back(own.selectable);
+    LayoutChildren(canvas->gameObject(), Rect(0, 0, size.x, size.y), frame, handler);
+  }
+}
+
+void EventSystem::LayoutChildren(GameObject& object, const Rect& rect, const UiFrame& frame, Selectable* handler) {
+  for (Transform* childTransform : object.transform().children()) {
+    GameObject& child = childTransform->gameObject();
+    if (!child.activeInHierarchy()) continue;
+    const Parts parts = PartsOf(child);
+    // A nested canvas is a root of its own; an object without a rectangle
+    // ends the widget tree.
+    if (parts.canvas || parts.rect == nullptr) continue;
+    const UiFrame childFrame = parts.rect->Layout(rect, frame);
+    Selectable* childHandler = handler;
+    if (parts.selectable != nullptr) {
+      selectables_.push_back(parts.selectable);
+      if (parts.selectable->enabled()) childHandler = parts.selectable;
+    }
+    if (parts.graphic != nullptr) {
+      drawList_.push_back(parts.graphic);
+      nodes_.push_back({parts.graphic, childHandler, parts.rect->ScreenRect()});
+    }
+    LayoutChildren(child, parts.rect->LocalRect(), childFrame, childHandler);
+  }
+}
+
+const EventSystem::Node* EventSystem::NodeAt(Vector2 screen) const {
+  for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
+    if (it->rect.Contains(screen) && Blocks(*it->graphic)) return &*it;
+  }
+  return nullptr;
+}
+
+Graphic* EventSystem::Raycast(Vector2 screen) const {
+  const Node* node = NodeAt(screen);
+  return node != nullptr ? node->graphic : nullptr;
+}
+
+Selectable* EventSystem::HandlerAt(Vector2 screen) const {
+  const Node* node = NodeAt(screen);
+  if (node == nullptr || node->handler == nullptr || !node->handler->isActiveAndEnabled()) return nullptr;
+  return node->handler;
+}
+
+void EventSystem::Deliver(World& world, const PointerEvent& event) {
+  // A handler may have moved, hidden or destroyed widgets.
+  if (stale_) Layout(world);
+  auto press = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.pointer == event.pointer; });
+  switch (event.phase) {
+    case PointerPhase::kDown: {
+      if (press != presses_.end()) {
+        if (Selectable* old = press->owner.Get()) old->pressed_ = false;
+        presses_.erase(press);
+      }
+      Selectable* hit = HandlerAt(event.position);
+      if (hit == nullptr || !hit->interactable) return;
+      presses_.push_back({event.pointer, Ref<Selectable>(hit)});
+      hit->pressed_ = true;
+      hit->OnPointerDown(event.position);
+      stale_ = true;
+      return;
+    }
+    case PointerPhase::kMove: {
+      if (press == presses_.end()) return;
+      Selectable* owner = press->owner.Get();
+      if (owner != nullptr && owner->isActiveAndEnabled() && owner->interactable) {
+        owner->OnDrag(event.position);
+        stale_ = true;
+      }
+      return;
+    }
+    case PointerPhase::kUp:
+    case PointerPhase::kCancel: {
+      if (press == presses_.end()) return;
+      Selectable* owner = press->owner.Get();
+      presses_.erase(press);
+      if (owner == nullptr) return;
+      owner->pressed_ = false;
+      if (!owner->isActiveAndEnabled() || !owner->interactable) return;
+      owner->OnPointerUp(event.position);
+      // Released over the widget that got the press, and nothing covers it.
+      if (event.phase == PointerPhase::kUp && HandlerAt(event.position) == owner) owner->OnClick();
+      stale_ = true;
+      return;
+    }
+  }
+}
+
+void EventSystem::Update(World& world) {
+  Layout(world);
+  for (const PointerEvent& event : Input::PointerEvents()) Deliver(world, event);
+  if (stale_) Layout(world);
+  Selectable* hover = HandlerAt(Input::mousePosition());
+  for (Selectable* s : selectables_) {
+    s->hovered_ = s == hover;
+    s->RefreshState();
+  }
+}
+
+void UiUpdate(World& world) { EventSystem::Get().Update(world); }
+void UiLayout(World& world) { EventSystem::Get().Layout(world); }
+
+}  // namespace rookshot
