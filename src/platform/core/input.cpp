@@ -50,6 +50,9 @@ struct State {
   Vector2 lookStick;
   std::vector<PointerEvent> pointerEvents;
   std::function<bool()> capture;
+  // Something of this frame's state needs clearing next frame (keeps idle
+  // frames cheap).
+  bool frameState = false;
 };
 
 State& S() {
@@ -103,8 +106,11 @@ void Input::BeginFrame() {
   std::vector<Event> events;
   {
     std::lock_guard lock(s.mutex);
+    const bool heldBehindOverlay = s.capture && (!s.held.empty() || !s.actions.empty() || s.mouse[0] || s.mouse[1]);
+    if (s.queue.empty() && !s.frameState && s.touches.empty() && !heldBehindOverlay) return;
     events.swap(s.queue);
   }
+  s.frameState = !events.empty();
   // What went down or up last frame is over; touches that ended are gone.
   s.down.clear();
   s.up.clear();

@@ -1,5 +1,6 @@
 #include "platform/main_loop.h"
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -12,6 +13,7 @@ namespace {
 struct Queue {
   std::mutex mutex;
   std::vector<std::function<void()>> pending;
+  std::atomic<bool> any{false};  // lets an idle frame skip the lock
   std::thread::id mainThread;
   bool mainThreadKnown = false;
 };
@@ -27,15 +29,17 @@ void MainLoop::Post(std::function<void()> action) {
   Queue& queue = GetQueue();
   std::lock_guard lock(queue.mutex);
   queue.pending.push_back(std::move(action));
+  queue.any.store(true, std::memory_order_release);
 }
 
 void MainLoop::RunPosted() {
   Queue& queue = GetQueue();
+  if (!queue.any.load(std::memory_order_acquire)) return;
   std::vector<std::function<void()>> batch;
   {
     std::lock_guard lock(queue.mutex);
-    if (queue.pending.empty()) return;
     batch.swap(queue.pending);
+    queue.any.store(false, std::memory_order_relaxed);
   }
   for (auto& action : batch) {
     try {
@@ -50,6 +54,7 @@ void MainLoop::Clear() {
   Queue& queue = GetQueue();
   std::lock_guard lock(queue.mutex);
   queue.pending.clear();
+  queue.any.store(false, std::memory_order_relaxed);
 }
 
 bool MainLoop::OnMainThread() {
