@@ -15,6 +15,7 @@
 #include "content/content.h"
 #include "platform/ads.h"
 #include "platform/application.h"
+#include "platform/audio.h"
 #include "platform/automation.h"
 #include "platform/engine_types.h"
 #include "platform/frame_clock.h"
@@ -23,6 +24,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
+#include "platform/render.h"
 #include "platform/scene_manager.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
@@ -75,6 +77,7 @@ int RunGame(const Options& options) {
   content::RegisterAll();
   RegisterEngineTypes(TypeRegistry::Get());
   RegisterUiTypes(TypeRegistry::Get());
+  RegisterMediaTypes(TypeRegistry::Get());
   RegisterGameTypes(TypeRegistry::Get());
 
   std::string error;
@@ -111,6 +114,7 @@ int RunGame(const Options& options) {
   // changes nothing.
   RegisterUiDrive(DriveTable::Global());
   RegisterGuiDrive(DriveTable::Global());
+  RegisterMediaDrive(DriveTable::Global());
   RegisterDriveModules(DriveTable::Global());
   std::optional<DriveScript> script;
   if (options.drive) {

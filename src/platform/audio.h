@@ -1,0 +1,250 @@
+// Sound: sources, the listener, the device they talk to and the log of what
+// played.
+//
+//   auto& music = obj.AddComponent<AudioSource>();
+//   music.clip = Assets::Find<AudioClip>("menu_music");
+//   music.loop = true;
+//   music.Play();                       // Pause / UnPause / Stop
+//   music.PlayOneShot(*click);          // on top; dropped while muted
+//   AudioSource::PlayClipAtPoint(*cry, where, 1);
+//
+// Clocks: sources run on the unscaled clock, so a game stopped with
+// Time::timeScale = 0 still plays its menu music.
+//
+// Loudness: effective volume = volume x distance gain x AudioListener::volume,
+// and 0 while the source is muted, while a full-screen ad is on show, or
+// while no listener is active. The distance gain of a 3D source falls
+// linearly from 1 at minDistance to 0 at maxDistance from the listener;
+// spatialBlend mixes it with 1 (0 = 2D, 1 = fully 3D).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/component.h"
+#include "platform/math.h"
+
+namespace rookshot {
+
+class DriveTable;
+class TypeRegistry;
+
+enum class AudioPlayState { kStopped, kPlaying, kPaused };
+std::string_view AudioPlayStateText(AudioPlayState state);  // "stopped", "playing", "paused"
+
+// A device channel for one source: its main voice and its one-shots. 0 is none.
+using AudioChannel = uint32_t;
+
+// What a source wants heard, pushed to the device every frame and on play.
+struct AudioMix {
+  float volume = 1;       // effective: mute, distance, listener and ad overlay applied
+  float pitch = 1;
+  bool loop = false;
+  bool muted = false;     // the source's own mute flag
+  bool overlayMuted = false;
+  float distanceGain = 1;
+  Vector3 position;
+  float spatialBlend = 0;
+};
+
+// The sound hardware behind the sources. The headless device below keeps
+// state only; a window backend mixes for real behind the same calls.
+class AudioDevice {
+ public:
+  virtual ~AudioDevice() = default;
+  // `owner` names the channel in diagnostics.
+  virtual AudioChannel Open(std::string_view owner) = 0;
+  // Stops everything the channel plays and forgets it.
+  virtual void Close(AudioChannel channel) = 0;
+  // The main voice, from the start of `clip`.
+  virtual void Play(AudioChannel channel, const AudioClip& clip, const AudioMix& mix) = 0;
+  // Pause and resume hold the one-shots too; Stop ends them.
+  virtual void Pause(AudioChannel channel) = 0;
+  virtual void Resume(AudioChannel channel) = 0;
+  virtual void Stop(AudioChannel channel) = 0;
+  virtual void PlayOneShot(AudioChannel channel, const AudioClip& clip, float volumeScale, const AudioMix& mix) = 0;
+  virtual void SetMix(AudioChannel channel, const AudioMix& mix) = 0;
+  // The main voice: state, and seconds into its clip.
+  virtual AudioPlayState State(AudioChannel channel) const = 0;
+  virtual float PlaybackTime(AudioChannel channel) const = 0;
+};
+
+// One channel as the headless device sees it.
+struct HeadlessChannel {
+  std::string owner;
+  AudioPlayState state = AudioPlayState::kStopped;
+  const AudioClip* clip = nullptr;  // the main voice's
+  float time = 0;
+  int oneShots = 0;                 // still sounding
+  AudioMix mix;
+};
+
+// Keeps every channel's state and plays nothing. Voices run on `clock`
+// (seconds; default the unscaled game clock) scaled by pitch, and end at
+// the end of their clip unless they loop.
+class HeadlessAudioDevice final : public AudioDevice {
+ public:
+  explicit HeadlessAudioDevice(std::function<double()> clock = {});
+  ~HeadlessAudioDevice() override;
+
+  AudioChannel Open(std::string_view owner) override;
+  void Close(AudioChannel channel) override;
+  void Play(AudioChannel channel, const AudioClip& clip, const AudioMix& mix) override;
+  void Pause(AudioChannel channel) override;
+  void Resume(AudioChannel channel) override;
+  void Stop(AudioChannel channel) override;
+  void PlayOneShot(AudioChannel channel, const AudioClip& clip, float volumeScale, const AudioMix& mix) override;
+  void SetMix(AudioChannel channel, const AudioMix& mix) override;
+  AudioPlayState State(AudioChannel channel) const override;
+  float PlaybackTime(AudioChannel channel) const override;
+
+  // Null once closed (or never opened).
+  std::optional<HeadlessChannel> Channel(AudioChannel channel) const;
+  std::vector<HeadlessChannel> Channels() const;
+
+ private:
+  struct Voice;
+  struct Slot;
+  Slot* Find(AudioChannel channel) const;
+  double Now() const;
+
+  std::function<double()> clock_;
+  std::vector<std::unique_ptr<Slot>> slots_;  // index = channel - 1
+};
+
+// A clip that started on a source, in order.
+struct AudioPlayRecord {
+  std::string clip;
+  std::string source;  // the source's object
+  double time = 0;     // unscaled clock
+  int frame = 0;
+  bool oneShot = false;  // PlayOneShot or PlayClipAtPoint
+  float volume = 0;      // effective, at the start
+};
+
+class AudioSource;
+
+// The audio module's shared state.
+class Audio {
+ public:
+  Audio() = delete;
+  // The device every source talks to; a headless one until a backend
+  // installs its own (before any source plays).
+  static AudioDevice& Device();
+  static void SetDevice(std::unique_ptr<AudioDevice> device);
+  // The installed device when it is the headless one, else null.
+  static HeadlessAudioDevice* Headless();
+
+  // What played, oldest first; the last kPlayLogLength starts are kept.
+  static constexpr size_t kPlayLogLength = 4096;
+  static const std::deque<AudioPlayRecord>& PlayLog();
+  // One-shots (PlayOneShot, PlayClipAtPoint) of that clip since the start.
+  static int OneShotsPlayed(std::string_view clip);
+
+  // The music source: the last one set here or woken with isMusic.
+  static void SetMusicSource(AudioSource* source);
+  static AudioSource* MusicSource();
+  // "playing", "paused" or "stopped" (also with no music source).
+  static std::string MusicState();
+
+  // A fresh headless device, an empty log, no music source (tests).
+  static void Reset();
+
+ private:
+  friend class AudioSource;
+  static void Record(AudioPlayRecord record);
+  // Bumped with every device change, so sources reopen their channel.
+  static uint32_t DeviceGeneration();
+};
+
+// The ears: one active listener; 3D sources are heard from its position.
+class AudioListener final : public Behaviour {
+ public:
+  static constexpr const char* kTypeName = "AudioListener";
+  static void Declare(TypeDecl<AudioListener>& d);
+
+  // Master volume over every source.
+  static inline float volume = 1;
+  // The listener in use: the first enabled, active one; null when none.
+  static AudioListener* Current();
+
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
+class AudioSource final : public Behaviour {
+ public:
+  static constexpr const char* kTypeName = "AudioSource";
+  static void Declare(TypeDecl<AudioSource>& d);
+
+  AudioSource() = default;
+  ~AudioSource() override;
+
+  AssetRef<AudioClip> clip;
+  float volume = 1;
+  float pitch = 1;
+  bool loop = false;
+  bool mute = false;
+  bool playOnAwake = true;
+  float spatialBlend = 0;  // 0 = 2D, 1 = 3D
+  float minDistance = 1;
+  float maxDistance = 500;
+  // Marks the music source (see Audio::MusicSource).
+  bool isMusic = false;
+
+  // From the start; resumes when paused on the same clip; keeps going when
+  // already playing the same clip (Stop first to rewind). A source that is
+  // disabled or on an inactive object does not play.
+  void Play();
+  void Pause();
+  void UnPause();
+  void Stop();
+  bool isPlaying() const;
+  AudioPlayState State() const;
+  // Seconds into the clip.
+  float time() const;
+  // Plays `clip` once on top of whatever the source plays, at volume x
+  // volumeScale. A muted source plays nothing and logs nothing.
+  void PlayOneShot(const AudioClip& oneShot, float volumeScale = 1);
+  // A temporary 3D source at `position` in the active scene, gone when the
+  // clip ends. Returns it (null when there is no world).
+  static AudioSource* PlayClipAtPoint(const AudioClip& oneShot, const Vector3& position, float volume = 1);
+
+  // The mix as it would be pushed now.
+  AudioMix Mix() const;
+  float EffectiveVolume() const { return Mix().volume; }
+  AudioChannel channel() const { return channel_; }
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void LateUpdate() override;
+
+ private:
+  AudioChannel Channel();
+  void StartVoice(bool logAsOneShot);
+  void Release();
+
+  AudioChannel channel_ = 0;
+  uint32_t generation_ = 0;             // of the device that gave channel_
+  const AudioClip* playing_ = nullptr;  // the clip the device voice holds
+  bool temporary_ = false;              // made by PlayClipAtPoint
+};
+
+// Distance gain of a fully 3D source (see the top of this file).
+float AudioDistanceGain(float distance, float minDistance, float maxDistance);
+
+// Types and drive functions of audio and rendering; the app calls these at
+// start-up with the engine's own registrations.
+void RegisterMediaTypes(TypeRegistry& registry);
+void RegisterMediaDrive(DriveTable& table);
+
+}  // namespace rookshot
