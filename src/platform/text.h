@@ -14,4 +14,12 @@ inline std::string_view TrimText(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
+// Takes the first line off `text` and returns it, without its '\n'.
+inline std::string_view TakeLine(std::string_view& text) {
+  const size_t end = text.find('\n');
+  const std::string_view line = text.substr(0, end);
+  text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  return line;
+}
+
 }  // namespace rookshot

@@ -364,9 +364,7 @@ DriveParseResult DriveScript::Parse(std::string_view text, std::string fileName,
   script.fileName_ = std::move(fileName);
   int lineNumber = 0;
   while (!text.empty()) {
-    const size_t end = text.find('\n');
-    const std::string_view raw = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    const std::string_view raw = TakeLine(text);
     ++lineNumber;
     const std::string_view line = TrimText(raw);
     if (line.empty() || line.front() == '#') continue;

@@ -24,9 +24,7 @@ Settings Settings::FromText(std::string_view text, std::string_view sourceName) 
   if (text.starts_with(kBom)) text.remove_prefix(kBom.size());
 
   while (!text.empty()) {
-    const size_t end = text.find('\n');
-    const std::string_view raw = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    const std::string_view raw = TakeLine(text);
     ++lineNumber;
 
     const std::string_view line = TrimText(raw);
