@@ -7,7 +7,7 @@ packages=(
   # toolchain
   g++ make cmake pkg-config
   # engine
-  libsqlite3-dev libimgui-dev
+  libsqlite3-dev libimgui-dev libbullet-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # fuzzing (the fuzz preset builds with clang's libFuzzer)

@@ -22,6 +22,7 @@
 #include "platform/gui.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/physics.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/render.h"
@@ -78,6 +79,7 @@ int RunGame(const Options& options) {
   RegisterEngineTypes(TypeRegistry::Get());
   RegisterUiTypes(TypeRegistry::Get());
   RegisterMediaTypes(TypeRegistry::Get());
+  RegisterPhysicsTypes(TypeRegistry::Get());
   RegisterGameTypes(TypeRegistry::Get());
 
   std::string error;
@@ -87,6 +89,8 @@ int RunGame(const Options& options) {
     return kContentError;
   }
   World world;
+  // Before any scene wakes: colliders join the physics world as they are enabled.
+  InstallPhysics(world);
   SceneManager scenes(world, *builds, AssetRoot());
 
   // Broken content never starts half a game.

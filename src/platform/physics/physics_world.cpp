@@ -1,0 +1,972 @@
+// The physics world behind platform/physics.h, on Bullet. The only code that
+// includes Bullet's headers.
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionShapes/btConvexHullShape.h>
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/time.h"
+#include "platform/transform.h"
+#include "platform/type_info.h"
+#include "platform/world.h"
+
+namespace rookshot {
+namespace detail {
+
+namespace {
+
+// Broadphase groups: static scenery never pairs with static scenery.
+constexpr int kStaticGroup = btBroadphaseProxy::StaticFilter;
+constexpr int kMovingGroup = btBroadphaseProxy::DefaultFilter;
+// A manifold point this close counts as touching.
+constexpr btScalar kTouch = 0.001f;
+// A collider that moved more than this share of its radius in a step sweeps
+// its path for triggers.
+constexpr float kFastShare = 0.5f;
+
+btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
+btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.rotation()), ToBt(t.position())); }
+
+Vector3 AbsScale(const Transform& t) {
+  const Vector3 s = t.lossyScale();
+  return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
+}
+
+template <typename F>
+void GuardHook(const Component& c, const char* hook, F&& call) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    Log(c.Type().Name(), ".", hook, " failed: ", e.what());
+  } catch (...) {
+    Log(c.Type().Name(), ".", hook, " failed");
+  }
+}
+
+}  // namespace
+
+// What a Bullet object stands for (its user pointer).
+struct Owner {
+  ObjectId collider;  // none: a rigid body without a collider
+  uint32_t serial = 0;
+  uint32_t group = 0;  // object slot of the body, or of the collider; one group never touches itself
+  bool trigger = false;
+  btVector3 velocity{0, 0, 0};  // before the step, for relative velocities
+};
+
+struct ColliderState {
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleMesh> triangles;
+  std::vector<float> heights;
+  btTransform offset = btTransform::getIdentity();  // shape in the object's frame
+  float radius = 0;                                // bounding sphere, for sweeps
+  std::unique_ptr<btCollisionObject> object;       // own object; null while it is a body's shape
+  Owner owner;
+  bool attached = false;
+  bool isStatic = false;  // no Rigidbody anywhere above: scenery
+  btVector3 lastOrigin{0, 0, 0};
+};
+
+struct BodyState {
+  std::unique_ptr<btRigidBody> body;
+  btEmptyShape empty;
+  Owner owner;  // used while the body has no collider
+  Collider* primary = nullptr;
+  // Field values last applied.
+  float mass = -1;
+  bool kinematic = false;
+  bool gravity = false;
+  bool freeze = false;
+  float drag = -1;
+  float angularDrag = -1;
+  // The transform as the body last wrote it; anything else was set by the game.
+  Vector3 lastPos;
+  Quaternion lastRot;
+  bool written = false;
+  btVector3 preStep{0, 0, 0};
+};
+
+namespace {
+
+Owner* OwnerOf(const btCollisionObject* o) { return static_cast<Owner*>(o->getUserPointer()); }
+
+struct GroupFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+    if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0 ||
+        (b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0) {
+      return false;
+    }
+    const Owner* oa = OwnerOf(static_cast<btCollisionObject*>(a->m_clientObject));
+    const Owner* ob = OwnerOf(static_cast<btCollisionObject*>(b->m_clientObject));
+    return oa == nullptr || ob == nullptr || oa->group != ob->group;
+  }
+};
+
+// One hit of a query before it is resolved to components.
+struct RawHit {
+  btScalar fraction;
+  const Owner* owner;
+  btVector3 point;
+  btVector3 normal;
+};
+
+bool Wanted(const btCollisionObject* o, bool includeTriggers, uint32_t excludeGroup) {
+  const Owner* owner = OwnerOf(o);
+  if (owner == nullptr || !owner->collider) return false;
+  if (owner->trigger && !includeTriggers) return false;
+  return excludeGroup == 0 || owner->group != excludeGroup;
+}
+
+struct RayCollector : btCollisionWorld::RayResultCallback {
+  RayCollector(const btVector3& from, const btVector3& to, bool all, bool triggers, uint32_t exclude)
+      : from_(from), to_(to), all_(all), triggers_(triggers), exclude_(exclude) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return Wanted(static_cast<btCollisionObject*>(proxy->m_clientObject), triggers_, exclude_);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    m_collisionObject = r.m_collisionObject;
+    const btVector3 normal = normalInWorldSpace
+                                 ? r.m_hitNormalLocal
+                                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    const btVector3 point = from_.lerp(to_, r.m_hitFraction);
+    if (!all_) {
+      hits.clear();
+      m_closestHitFraction = r.m_hitFraction;
+    }
+    hits.push_back({r.m_hitFraction, OwnerOf(r.m_collisionObject), point, normal});
+    return m_closestHitFraction;
+  }
+  std::vector<RawHit> hits;
+
+ private:
+  btVector3 from_, to_;
+  bool all_, triggers_;
+  uint32_t exclude_;
+};
+
+struct SweepCollector : btCollisionWorld::ConvexResultCallback {
+  SweepCollector(bool all, bool triggers, uint32_t exclude) : all_(all), triggers_(triggers), exclude_(exclude) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return Wanted(static_cast<btCollisionObject*>(proxy->m_clientObject), triggers_, exclude_);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    const btVector3 normal = normalInWorldSpace
+                                 ? r.m_hitNormalLocal
+                                 : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (!all_) {
+      hits.clear();
+      m_closestHitFraction = r.m_hitFraction;
+    }
+    hits.push_back({r.m_hitFraction, OwnerOf(r.m_hitCollisionObject), r.m_hitPointLocal, normal});
+    return m_closestHitFraction;
+  }
+  std::vector<RawHit> hits;
+
+ private:
+  bool all_, triggers_;
+  uint32_t exclude_;
+};
+
+// Keeps each collider's nearest hit, nearest first.
+void NearestPerCollider(std::vector<RawHit>& hits) {
+  std::sort(hits.begin(), hits.end(), [](const RawHit& a, const RawHit& b) {
+    if (a.owner->serial != b.owner->serial) return a.owner->serial < b.owner->serial;
+    return a.fraction < b.fraction;
+  });
+  hits.erase(std::unique(hits.begin(), hits.end(),
+                         [](const RawHit& a, const RawHit& b) { return a.owner->serial == b.owner->serial; }),
+             hits.end());
+  std::stable_sort(hits.begin(), hits.end(), [](const RawHit& a, const RawHit& b) { return a.fraction < b.fraction; });
+}
+
+std::unordered_map<const World*, PhysicsScene*>& Scenes() {
+  static std::unordered_map<const World*, PhysicsScene*> scenes;
+  return scenes;
+}
+
+}  // namespace
+
+class PhysicsScene {
+ public:
+  explicit PhysicsScene(World& world)
+      : world_(world),
+        dispatcher_(&config_),
+        dynamics_(&dispatcher_, &broadphase_, &solver_, &config_) {
+    broadphase_.getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
+    dynamics_.setGravity(ToBt(gravity_));
+    Scenes()[&world_] = this;
+  }
+  ~PhysicsScene() {
+    // The world may outlive us (a new handler): leave every component clean.
+    while (!colliders_.empty()) RemoveCollider(*colliders_.back());
+    while (!bodies_.empty()) RemoveBody(*bodies_.back());
+    Scenes().erase(&world_);
+  }
+
+  static PhysicsScene* For(const World* world) {
+    if (world == nullptr) return nullptr;
+    auto it = Scenes().find(world);
+    return it == Scenes().end() ? nullptr : it->second;
+  }
+
+  static Vector3 gravity_;
+
+  // -- Membership -------------------------------------------------------------
+  void AddCollider(Collider& c) {
+    if (c.scene_ != nullptr) return;
+    auto state = BuildShape(c);
+    if (!state) return;
+    if (c.serial_ == 0) c.serial_ = nextSerial_++;
+    state->owner.collider = c.Id();
+    state->owner.serial = c.serial_;
+    c.state_ = std::move(state);
+    c.scene_ = this;
+    colliders_.push_back(&c);
+    if (Rigidbody* r = c.GetComponent<Rigidbody>(); r != nullptr && r->scene_ == this) {
+      Reattach(c.gameObject());  // it may become the body's shape
+    } else {
+      Attach(c);
+    }
+  }
+
+  void RemoveCollider(Collider& c) {
+    if (c.scene_ != this) return;
+    Detach(c);
+    colliders_.erase(std::find(colliders_.begin(), colliders_.end(), &c));
+    c.state_.reset();
+    c.scene_ = nullptr;
+    if (Rigidbody* r = c.GetComponent<Rigidbody>(); r != nullptr && r->scene_ == this) Reattach(c.gameObject());
+  }
+
+  void AddBody(Rigidbody& r) {
+    if (r.scene_ != nullptr) return;
+    auto state = std::make_unique<BodyState>();
+    state->owner.group = r.gameObject().Id().slot;
+    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &state->empty);
+    state->body = std::make_unique<btRigidBody>(info);
+    state->body->setUserPointer(&state->owner);
+    state->body->setActivationState(DISABLE_DEACTIVATION);
+    state->body->setWorldTransform(PoseOf(r.transform()));
+    r.state_ = std::move(state);
+    r.scene_ = this;
+    bodies_.push_back(&r);
+    ApplyFields(r);
+    btRigidBody& body = *r.state_->body;
+    body.setLinearVelocity(ToBt(r.velocity_));
+    body.setAngularVelocity(ToBt(r.angularVelocity_));
+    body.applyCentralForce(ToBt(r.force_));
+    r.force_ = Vector3::Zero();
+    AddToWorld(body, kMovingGroup);
+    Reattach(r.gameObject());
+  }
+
+  void RemoveBody(Rigidbody& r) {
+    if (r.scene_ != this) return;
+    std::vector<Collider*> moved = DetachUnder(r.gameObject());
+    BodyState& s = *r.state_;
+    r.velocity_ = FromBt(s.body->getLinearVelocity());
+    r.angularVelocity_ = FromBt(s.body->getAngularVelocity());
+    dynamics_.removeRigidBody(s.body.get());
+    bodies_.erase(std::find(bodies_.begin(), bodies_.end(), &r));
+    r.state_.reset();
+    r.scene_ = nullptr;
+    for (Collider* c : moved) Attach(*c);
+  }
+
+  // -- The step ---------------------------------------------------------------
+  void Step(float dt) {
+    if (dt <= 0) return;
+    sweeps_.clear();
+    for (Collider* c : colliders_) {
+      if (c->state_->owner.trigger != c->isTrigger) {
+        Detach(*c);
+        Attach(*c);
+      }
+    }
+    for (Rigidbody* r : bodies_) SyncBody(*r, dt);
+    for (Collider* c : colliders_) SyncCollider(*c, dt);
+    dynamics_.stepSimulation(dt, 0, dt);
+    for (Rigidbody* r : bodies_) WriteBack(*r);
+    Gather();
+    Deliver();
+  }
+
+  // -- Queries ---------------------------------------------------------------
+  std::vector<RawHit> Ray(const Vector3& origin, const Vector3& direction, float maxDistance, bool all,
+                          bool triggers) {
+    const Vector3 dir = direction.Normalized();
+    if (dir == Vector3::Zero() || !(maxDistance > 0)) return {};
+    const float reach = std::min(maxDistance, 1e6f);
+    const btVector3 from = ToBt(origin), to = ToBt(origin + dir * reach);
+    RayCollector cb(from, to, all, triggers, 0);
+    dynamics_.rayTest(from, to, cb);
+    for (RawHit& h : cb.hits) h.fraction *= reach;
+    if (all) NearestPerCollider(cb.hits);
+    return cb.hits;
+  }
+
+  std::vector<RawHit> Sweep(const Vector3& from, const Vector3& to, float radius, bool all, bool triggers,
+                            uint32_t exclude = 0) {
+    const float length = Vector3::Distance(from, to);
+    if (length < 1e-6f) return {};
+    std::vector<RawHit> hits;
+    if (radius <= 1e-4f) {
+      RayCollector cb(ToBt(from), ToBt(to), all, triggers, exclude);
+      dynamics_.rayTest(ToBt(from), ToBt(to), cb);
+      hits = std::move(cb.hits);
+    } else {
+      btSphereShape sphere(radius);
+      SweepCollector cb(all, triggers, exclude);
+      const btTransform a(btQuaternion::getIdentity(), ToBt(from)), b(btQuaternion::getIdentity(), ToBt(to));
+      dynamics_.convexSweepTest(&sphere, a, b, cb, 0);
+      hits = std::move(cb.hits);
+    }
+    for (RawHit& h : hits) h.fraction *= length;
+    if (all) NearestPerCollider(hits);
+    return hits;
+  }
+
+  void SetGravity(const Vector3& g) {
+    dynamics_.setGravity(ToBt(g));
+    for (Rigidbody* r : bodies_) r->state_->mass = -1;  // reapply per-body gravity
+  }
+
+ private:
+  struct Pair {
+    uint64_t key;  // lower serial << 32 | higher serial
+    ObjectId a, b;  // a has the lower serial
+    bool trigger;
+    btVector3 point{0, 0, 0};
+    btVector3 normal{0, 0, 0};  // toward a
+    btVector3 relative{0, 0, 0};  // a's velocity minus b's
+  };
+  enum class EventKind { kTriggerExit, kTriggerEnter, kCollisionEnter };
+  struct Event {
+    EventKind kind;
+    Pair pair;
+  };
+
+  void AddToWorld(btCollisionObject& o, int group) {
+    const int mask = group == kStaticGroup ? kMovingGroup : (kMovingGroup | kStaticGroup);
+    if (auto* body = btRigidBody::upcast(&o)) {
+      dynamics_.addRigidBody(body, group, mask);
+    } else {
+      dynamics_.addCollisionObject(&o, group, mask);
+    }
+  }
+
+  static Rigidbody* BodyAbove(const Collider& c, PhysicsScene* scene) {
+    for (Transform* t = &c.transform(); t != nullptr; t = t->parent()) {
+      if (Rigidbody* r = t->gameObject().GetComponent<Rigidbody>(); r != nullptr && r->scene_ == scene) return r;
+    }
+    return nullptr;
+  }
+
+  void Attach(Collider& c) {
+    ColliderState& s = *c.state_;
+    if (s.attached) return;
+    s.attached = true;
+    s.owner.trigger = c.isTrigger;
+    Rigidbody* r = BodyAbove(c, this);
+    s.isStatic = r == nullptr;
+    s.owner.group = r != nullptr ? r->gameObject().Id().slot : c.gameObject().Id().slot;
+    if (r != nullptr && &r->gameObject() == &c.gameObject() && r->state_->primary == nullptr) {
+      // The first collider of a body is its shape.
+      BodyState& b = *r->state_;
+      b.primary = &c;
+      dynamics_.removeRigidBody(b.body.get());
+      b.body->setCollisionShape(s.shape.get());
+      b.body->setUserPointer(&s.owner);
+      b.body->setWorldTransform(b.body->getWorldTransform() * s.offset);
+      SetResponse(*b.body, c.isTrigger);
+      b.mass = -1;  // inertia follows the shape
+      ApplyFields(*r);
+      AddToWorld(*b.body, kMovingGroup);
+      return;
+    }
+    s.object = std::make_unique<btCollisionObject>();
+    btCollisionObject& o = *s.object;
+    o.setCollisionShape(s.shape.get());
+    o.setUserPointer(&s.owner);
+    const btTransform pose = PoseOf(c.transform()) * s.offset;
+    o.setWorldTransform(pose);
+    o.setInterpolationWorldTransform(pose);
+    s.lastOrigin = pose.getOrigin();
+    const bool scenery = s.isStatic && !c.isTrigger;
+    o.setCollisionFlags(scenery ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (!scenery) o.setActivationState(DISABLE_DEACTIVATION);
+    SetResponse(o, c.isTrigger);
+    AddToWorld(o, scenery ? kStaticGroup : kMovingGroup);
+  }
+
+  void Detach(Collider& c) {
+    ColliderState& s = *c.state_;
+    if (!s.attached) return;
+    s.attached = false;
+    if (s.object) {
+      dynamics_.removeCollisionObject(s.object.get());
+      s.object.reset();
+      return;
+    }
+    for (Rigidbody* r : bodies_) {
+      BodyState& b = *r->state_;
+      if (b.primary != &c) continue;
+      b.primary = nullptr;
+      dynamics_.removeRigidBody(b.body.get());
+      b.body->setWorldTransform(b.body->getWorldTransform() * s.offset.inverse());
+      b.body->setCollisionShape(&b.empty);
+      b.body->setUserPointer(&b.owner);
+      SetResponse(*b.body, false);
+      b.mass = -1;
+      ApplyFields(*r);
+      AddToWorld(*b.body, kMovingGroup);
+    }
+  }
+
+  // Colliders on `root` and below, detached, in enable order.
+  std::vector<Collider*> DetachUnder(GameObject& root) {
+    std::vector<Collider*> out;
+    for (Collider* c : colliders_) {
+      if (&c->gameObject() == &root || c->transform().IsChildOf(root.transform())) out.push_back(c);
+    }
+    // The body's shape last, so the others stay where they were.
+    for (Collider* c : out) Detach(*c);
+    return out;
+  }
+
+  void Reattach(GameObject& root) {
+    for (Collider* c : DetachUnder(root)) Attach(*c);
+  }
+
+  static void SetResponse(btCollisionObject& o, bool trigger) {
+    int flags = o.getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    o.setCollisionFlags(flags);
+  }
+
+ public:
+  // Reads the Rigidbody's fields into Bullet when they changed.
+  void ApplyFields(Rigidbody& r) {
+    BodyState& s = *r.state_;
+    btRigidBody& b = *s.body;
+    const float mass = std::max(r.mass, 1e-4f);
+    if (s.mass != mass || s.kinematic != r.isKinematic) {
+      s.mass = mass;
+      s.kinematic = r.isKinematic;
+      if (r.isKinematic) {
+        b.setMassProps(0, btVector3(0, 0, 0));
+        b.setCollisionFlags((b.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                            btCollisionObject::CF_KINEMATIC_OBJECT);
+      } else {
+        b.setCollisionFlags(b.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        btVector3 inertia(0, 0, 0);
+        b.getCollisionShape()->calculateLocalInertia(mass, inertia);
+        b.setMassProps(mass, inertia);
+        b.updateInertiaTensor();
+        // Fast bodies sweep their motion against solid scenery.
+        btVector3 center;
+        btScalar radius = 0;
+        b.getCollisionShape()->getBoundingSphere(center, radius);
+        b.setCcdMotionThreshold(radius * 0.5f);
+        b.setCcdSweptSphereRadius(radius * 0.2f);
+      }
+      s.gravity = !r.useGravity;  // force the gravity branch below
+      s.freeze = !r.freezeRotation;
+    }
+    if (s.gravity != r.useGravity) {
+      s.gravity = r.useGravity;
+      if (r.useGravity) {
+        b.setFlags(b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        b.setGravity(dynamics_.getGravity());
+      } else {
+        b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        b.setGravity(btVector3(0, 0, 0));
+      }
+    }
+    if (s.freeze != r.freezeRotation) {
+      s.freeze = r.freezeRotation;
+      b.setAngularFactor(r.freezeRotation ? 0.0f : 1.0f);
+      if (r.freezeRotation) b.setAngularVelocity(btVector3(0, 0, 0));
+    }
+    if (s.drag != r.drag || s.angularDrag != r.angularDrag) {
+      s.drag = r.drag;
+      s.angularDrag = r.angularDrag;
+      b.setDamping(1 - std::exp(-std::max(r.drag, 0.0f)), 1 - std::exp(-std::max(r.angularDrag, 0.0f)));
+    }
+  }
+
+
+ private:
+  const btTransform& OffsetOf(const BodyState& s) const {
+    static const btTransform kIdentity = btTransform::getIdentity();
+    return s.primary != nullptr ? s.primary->state_->offset : kIdentity;
+  }
+
+  void SyncBody(Rigidbody& r, float dt) {
+    ApplyFields(r);
+    BodyState& s = *r.state_;
+    btRigidBody& b = *s.body;
+    const Transform& t = r.transform();
+    const Vector3 p = t.position();
+    const Quaternion q = t.rotation();
+    const btTransform pose = btTransform(ToBt(q), ToBt(p)) * OffsetOf(s);
+    if (r.isKinematic) {
+      // Bullet takes a kinematic body's velocity from the interpolation pose to the new one.
+      const btTransform previous = b.getWorldTransform();
+      const btVector3 from = previous.getOrigin();
+      b.setInterpolationWorldTransform(previous);
+      b.setWorldTransform(pose);
+      OwnerOf(&b)->velocity = (pose.getOrigin() - from) / dt;
+      s.written = false;
+      if (s.primary != nullptr) NoteMove(*s.primary->state_, from, pose.getOrigin());
+    } else if (!s.written || !(p == s.lastPos) || !(q == s.lastRot)) {
+      b.setWorldTransform(pose);
+      b.setInterpolationWorldTransform(pose);
+    }
+    s.preStep = b.getWorldTransform().getOrigin();
+    if (!r.isKinematic) OwnerOf(&b)->velocity = b.getLinearVelocity();
+  }
+
+  void SyncCollider(Collider& c, float dt) {
+    ColliderState& s = *c.state_;
+    if (!s.object) return;
+    s.owner.velocity.setZero();
+    const btTransform pose = PoseOf(c.transform()) * s.offset;
+    btCollisionObject& o = *s.object;
+    if (pose.getOrigin() == o.getWorldTransform().getOrigin() && pose.getBasis() == o.getWorldTransform().getBasis()) {
+      return;
+    }
+    const btVector3 from = o.getWorldTransform().getOrigin();
+    o.setWorldTransform(pose);
+    o.setInterpolationWorldTransform(pose);
+    if (s.isStatic && !c.isTrigger) dynamics_.updateSingleAabb(&o);
+    s.owner.velocity = (pose.getOrigin() - from) / dt;
+    NoteMove(s, from, pose.getOrigin());
+  }
+
+  void NoteMove(const ColliderState& s, const btVector3& from, const btVector3& to) {
+    if ((to - from).length() > s.radius * kFastShare) sweeps_.push_back({&s.owner, FromBt(from), FromBt(to), s.radius});
+  }
+
+  void WriteBack(Rigidbody& r) {
+    BodyState& s = *r.state_;
+    if (r.isKinematic) return;
+    const btTransform pose = s.body->getWorldTransform() * OffsetOf(s).inverse();
+    Transform& t = r.transform();
+    t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+    s.lastPos = t.position();
+    s.lastRot = t.rotation();
+    s.written = true;
+    if (s.primary != nullptr) NoteMove(*s.primary->state_, s.preStep, s.body->getWorldTransform().getOrigin());
+  }
+
+  static Pair MakePair(const Owner& x, const Owner& y) {
+    Pair p;
+    const bool xFirst = x.serial < y.serial;
+    const Owner& a = xFirst ? x : y;
+    const Owner& b = xFirst ? y : x;
+    p.key = (static_cast<uint64_t>(a.serial) << 32) | b.serial;
+    p.a = a.collider;
+    p.b = b.collider;
+    p.trigger = a.trigger || b.trigger;
+    return p;
+  }
+
+  void Gather() {
+    current_.clear();
+    const int count = dispatcher_.getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+      const btPersistentManifold* m = dispatcher_.getManifoldByIndexInternal(i);
+      const Owner* o0 = OwnerOf(m->getBody0());
+      const Owner* o1 = OwnerOf(m->getBody1());
+      if (o0 == nullptr || o1 == nullptr || !o0->collider || !o1->collider) continue;
+      int deepest = -1;
+      for (int j = 0; j < m->getNumContacts(); ++j) {
+        const btScalar d = m->getContactPoint(j).getDistance();
+        if (d <= kTouch && (deepest < 0 || d < m->getContactPoint(deepest).getDistance())) deepest = j;
+      }
+      if (deepest < 0) continue;
+      Pair p = MakePair(*o0, *o1);
+      // Solid contacts count only where something moves by the simulation.
+      if (!p.trigger && m->getBody0()->isStaticOrKinematicObject() && m->getBody1()->isStaticOrKinematicObject()) {
+        continue;
+      }
+      const btManifoldPoint& pt = m->getContactPoint(deepest);
+      const bool aIs0 = p.a == o0->collider;
+      const btVector3 v0 = o0->velocity, v1 = o1->velocity;
+      p.point = pt.getPositionWorldOnB();
+      // The normal on B points from B toward A (body 0).
+      p.normal = aIs0 ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB;
+      p.relative = aIs0 ? v0 - v1 : v1 - v0;
+      current_.push_back(p);
+    }
+    // Fast movers: every trigger crossed on the way counts as touched this step.
+    for (const SweepRequest& sw : sweeps_) {
+      for (const RawHit& h : Sweep(sw.from, sw.to, sw.radius, true, true, sw.mover->group)) {
+        if (!sw.mover->trigger && !h.owner->trigger) continue;
+        Pair p = MakePair(*sw.mover, *h.owner);
+        p.point = h.point;
+        current_.push_back(p);
+      }
+    }
+    std::sort(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+    current_.erase(std::unique(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
+                   current_.end());
+
+    events_.clear();
+    std::vector<Event> enters;
+    size_t i = 0, j = 0;
+    while (i < previous_.size() || j < current_.size()) {
+      if (j == current_.size() || (i < previous_.size() && previous_[i].key < current_[j].key)) {
+        if (previous_[i].trigger) events_.push_back({EventKind::kTriggerExit, previous_[i]});
+        ++i;
+      } else if (i == previous_.size() || current_[j].key < previous_[i].key) {
+        enters.push_back({current_[j].trigger ? EventKind::kTriggerEnter : EventKind::kCollisionEnter, current_[j]});
+        ++j;
+      } else {
+        ++i;
+        ++j;
+      }
+    }
+    std::stable_partition(enters.begin(), enters.end(),
+                          [](const Event& e) { return e.kind == EventKind::kTriggerEnter; });
+    events_.insert(events_.end(), enters.begin(), enters.end());
+    std::swap(previous_, current_);
+  }
+
+  static void Targets(const Collider& c, std::vector<Ref<Behaviour>>& out) {
+    out.clear();
+    for (Behaviour* b : c.gameObject().GetComponents<Behaviour>()) out.emplace_back(b);
+    if (Rigidbody* r = c.attachedRigidbody(); r != nullptr && &r->gameObject() != &c.gameObject()) {
+      for (Behaviour* b : r->gameObject().GetComponents<Behaviour>()) out.emplace_back(b);
+    }
+  }
+
+  // Hooks of `self`'s objects about `other`; everything is resolved again
+  // before each call, since any hook may destroy anything.
+  void DeliverSide(EventKind kind, ObjectId self, ObjectId other, const Pair& p, bool flip) {
+    Collider* me = Ref<Collider>::FromId(self).Get();
+    if (me == nullptr) return;
+    std::vector<Ref<Behaviour>> targets;
+    Targets(*me, targets);
+    for (const Ref<Behaviour>& ref : targets) {
+      Behaviour* b = ref.Get();
+      Collider* them = Ref<Collider>::FromId(other).Get();
+      if (them == nullptr) return;
+      if (b == nullptr) continue;
+      switch (kind) {
+        case EventKind::kTriggerEnter:
+          GuardHook(*b, "OnTriggerEnter", [&] { b->OnTriggerEnter(*them); });
+          break;
+        case EventKind::kTriggerExit:
+          if (auto* receiver = dynamic_cast<TriggerExitReceiver*>(b)) {
+            GuardHook(*b, "OnTriggerExit", [&] { receiver->OnTriggerExit(*them); });
+          }
+          break;
+        case EventKind::kCollisionEnter: {
+          Collision hit;
+          hit.collider = them;
+          hit.gameObject = &them->gameObject();
+          hit.point = FromBt(p.point);
+          hit.normal = FromBt(flip ? -p.normal : p.normal);
+          hit.relativeVelocity = FromBt(flip ? -p.relative : p.relative);
+          GuardHook(*b, "OnCollisionEnter", [&] { b->OnCollisionEnter(hit); });
+          break;
+        }
+      }
+    }
+  }
+
+  void Deliver() {
+    std::vector<Event> events = std::move(events_);
+    for (const Event& e : events) {
+      if (!Ref<Collider>::FromId(e.pair.a) || !Ref<Collider>::FromId(e.pair.b)) continue;
+      DeliverSide(e.kind, e.pair.a, e.pair.b, e.pair, false);
+      DeliverSide(e.kind, e.pair.b, e.pair.a, e.pair, true);
+    }
+  }
+
+  std::unique_ptr<ColliderState> BuildShape(Collider& c) {
+    auto s = std::make_unique<ColliderState>();
+    const Vector3 scale = AbsScale(c.transform());
+    btVector3 extra(0, 0, 0);  // shape origin beyond the centre
+    if (auto* box = dynamic_cast<BoxCollider*>(&c)) {
+      const btVector3 half = ToBt(Vector3::Scale(box->size, scale) * 0.5f).absolute();
+      auto shape = std::make_unique<btBoxShape>(half);
+      // Thin boxes need a margin inside their thickness.
+      shape->setMargin(std::min<btScalar>(0.04f, half[half.minAxis()] * 0.5f));
+      s->shape = std::move(shape);
+    } else if (auto* sphere = dynamic_cast<SphereCollider*>(&c)) {
+      const float k = std::max({scale.x, scale.y, scale.z});
+      s->shape = std::make_unique<btSphereShape>(std::max(sphere->radius * k, 1e-4f));
+    } else if (auto* capsule = dynamic_cast<CapsuleCollider*>(&c)) {
+      const int axis = std::clamp(capsule->direction, 0, 2);
+      const float along = axis == 0 ? scale.x : axis == 1 ? scale.y : scale.z;
+      const float across = axis == 0 ? std::max(scale.y, scale.z)
+                           : axis == 1 ? std::max(scale.x, scale.z)
+                                       : std::max(scale.x, scale.y);
+      const float radius = std::max(capsule->radius * across, 1e-4f);
+      const float straight = std::max(capsule->height * along - 2 * radius, 0.0f);
+      if (axis == 0) s->shape = std::make_unique<btCapsuleShapeX>(radius, straight);
+      if (axis == 1) s->shape = std::make_unique<btCapsuleShape>(radius, straight);
+      if (axis == 2) s->shape = std::make_unique<btCapsuleShapeZ>(radius, straight);
+    } else if (auto* meshCollider = dynamic_cast<MeshCollider*>(&c)) {
+      const Mesh* mesh = meshCollider->mesh.Get();
+      if (mesh == nullptr || mesh->indices.size() < 3) return nullptr;
+      auto point = [&](uint32_t i) { return ToBt(Vector3::Scale(mesh->positions.at(i), scale)); };
+      const Rigidbody* r = c.GetComponent<Rigidbody>();
+      if (r != nullptr && !r->isKinematic) {
+        auto hull = std::make_unique<btConvexHullShape>();
+        for (size_t i = 0; i < mesh->positions.size(); ++i) hull->addPoint(point(static_cast<uint32_t>(i)), false);
+        hull->recalcLocalAabb();
+        hull->setMargin(0.01f);
+        s->shape = std::move(hull);
+      } else {
+        s->triangles = std::make_unique<btTriangleMesh>();
+        for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
+          s->triangles->addTriangle(point(mesh->indices[i]), point(mesh->indices[i + 1]), point(mesh->indices[i + 2]));
+        }
+        s->shape = std::make_unique<btBvhTriangleMeshShape>(s->triangles.get(), true);
+      }
+    } else if (auto* terrain = dynamic_cast<TerrainCollider*>(&c)) {
+      const int res = std::max(terrain->resolution, 2);
+      s->heights = terrain->heights;
+      if (s->heights.size() != static_cast<size_t>(res) * res) {
+        if (!terrain->heights.empty()) Log("TerrainCollider: ", terrain->heights.size(), " heights for resolution ", res, "; flat");
+        s->heights.assign(static_cast<size_t>(res) * res, 0.0f);
+      }
+      for (float& h : s->heights) h *= scale.y;
+      const auto [lo, hi] = std::minmax_element(s->heights.begin(), s->heights.end());
+      const float minH = *lo, maxH = *hi;
+      auto shape = std::make_unique<btHeightfieldTerrainShape>(res, res, s->heights.data(), minH, maxH, 1, false);
+      const float w = terrain->width * scale.x, l = terrain->length * scale.z;
+      shape->setLocalScaling(btVector3(w / static_cast<float>(res - 1), 1, l / static_cast<float>(res - 1)));
+      // Bullet centres a height field on its bounds.
+      extra = btVector3(w * 0.5f, (minH + maxH) * 0.5f, l * 0.5f);
+      s->shape = std::move(shape);
+    } else {
+      return nullptr;
+    }
+    s->offset = btTransform(btQuaternion::getIdentity(), ToBt(Vector3::Scale(c.center, scale)) + extra);
+    btVector3 center;
+    btScalar radius = 0;
+    s->shape->getBoundingSphere(center, radius);
+    s->radius = radius;
+    return s;
+  }
+
+  struct SweepRequest {
+    const Owner* mover;
+    Vector3 from, to;
+    float radius;
+  };
+
+  World& world_;
+  btDefaultCollisionConfiguration config_;
+  btCollisionDispatcher dispatcher_;
+  btDbvtBroadphase broadphase_;
+  btSequentialImpulseConstraintSolver solver_;
+  btDiscreteDynamicsWorld dynamics_;
+  GroupFilter filter_;
+  std::vector<Collider*> colliders_;  // enable order
+  std::vector<Rigidbody*> bodies_;
+  uint32_t nextSerial_ = 1;
+  std::vector<SweepRequest> sweeps_;
+  std::vector<Pair> previous_, current_;
+  std::vector<Event> events_;
+};
+
+Vector3 PhysicsScene::gravity_ = {0, -9.81f, 0};
+
+}  // namespace detail
+
+using detail::PhysicsScene;
+
+// -- Components ---------------------------------------------------------------
+
+Collider::Collider() = default;
+Collider::~Collider() {
+  if (scene_ != nullptr) scene_->RemoveCollider(*this);
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+  for (Transform* t = &transform(); t != nullptr; t = t->parent()) {
+    if (Rigidbody* r = t->gameObject().GetComponent<Rigidbody>()) return r;
+  }
+  return nullptr;
+}
+
+void Collider::OnEnable() {
+  if (PhysicsScene* scene = PhysicsScene::For(&gameObject().world())) scene->AddCollider(*this);
+}
+void Collider::OnDisable() {
+  if (scene_ != nullptr) scene_->RemoveCollider(*this);
+}
+void Collider::OnDestroy() { OnDisable(); }
+
+Rigidbody::Rigidbody() = default;
+Rigidbody::~Rigidbody() {
+  if (scene_ != nullptr) scene_->RemoveBody(*this);
+}
+
+void Rigidbody::OnEnable() {
+  if (PhysicsScene* scene = PhysicsScene::For(&gameObject().world())) scene->AddBody(*this);
+}
+void Rigidbody::OnDisable() {
+  if (scene_ != nullptr) scene_->RemoveBody(*this);
+}
+void Rigidbody::OnDestroy() { OnDisable(); }
+
+Vector3 Rigidbody::velocity() const { return state_ ? detail::FromBt(state_->body->getLinearVelocity()) : velocity_; }
+void Rigidbody::SetVelocity(const Vector3& v) {
+  if (state_) {
+    state_->body->setLinearVelocity(detail::ToBt(v));
+  } else {
+    velocity_ = v;
+  }
+}
+Vector3 Rigidbody::angularVelocity() const {
+  return state_ ? detail::FromBt(state_->body->getAngularVelocity()) : angularVelocity_;
+}
+void Rigidbody::SetAngularVelocity(const Vector3& w) {
+  if (state_) {
+    state_->body->setAngularVelocity(detail::ToBt(w));
+  } else {
+    angularVelocity_ = w;
+  }
+}
+void Rigidbody::AddForce(const Vector3& force) {
+  if (state_) {
+    state_->body->applyCentralForce(detail::ToBt(force));
+  } else {
+    force_ += force;
+  }
+}
+void Rigidbody::AddImpulse(const Vector3& impulse) {
+  if (isKinematic) return;
+  if (state_) {
+    scene_->ApplyFields(*this);  // the mass set this frame counts
+    state_->body->applyCentralImpulse(detail::ToBt(impulse));
+  } else {
+    velocity_ += impulse / std::max(mass, 1e-4f);
+  }
+}
+
+// -- Queries ---------------------------------------------------------------
+
+GameObject* RaycastHit::gameObject() const {
+  Collider* c = collider.Get();
+  return c != nullptr ? &c->gameObject() : nullptr;
+}
+Transform* RaycastHit::transform() const {
+  Collider* c = collider.Get();
+  return c != nullptr ? &c->transform() : nullptr;
+}
+Rigidbody* RaycastHit::rigidbody() const {
+  Collider* c = collider.Get();
+  return c != nullptr ? c->attachedRigidbody() : nullptr;
+}
+
+namespace {
+
+PhysicsScene* CurrentScene() { return PhysicsScene::For(World::CurrentOrNull()); }
+
+RaycastHit Resolve(const detail::RawHit& h) {
+  RaycastHit hit;
+  hit.collider = Ref<Collider>::FromId(h.owner->collider);
+  hit.point = detail::FromBt(h.point);
+  hit.normal = detail::FromBt(h.normal.length2() > 0 ? h.normal.normalized() : h.normal);
+  hit.distance = h.fraction;
+  return hit;
+}
+
+std::vector<RaycastHit> ResolveAll(const std::vector<detail::RawHit>& raw) {
+  std::vector<RaycastHit> out;
+  out.reserve(raw.size());
+  for (const auto& h : raw) out.push_back(Resolve(h));
+  return out;
+}
+
+}  // namespace
+
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit* hit,
+                      bool includeTriggers) {
+  PhysicsScene* scene = CurrentScene();
+  if (scene == nullptr) return false;
+  auto raw = scene->Ray(origin, direction, maxDistance, false, includeTriggers);
+  if (raw.empty()) return false;
+  if (hit != nullptr) *hit = Resolve(raw.front());
+  return true;
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                            bool includeTriggers) {
+  PhysicsScene* scene = CurrentScene();
+  if (scene == nullptr) return {};
+  return ResolveAll(scene->Ray(origin, direction, maxDistance, true, includeTriggers));
+}
+
+bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit* hit,
+                         float maxDistance, bool includeTriggers) {
+  PhysicsScene* scene = CurrentScene();
+  const Vector3 dir = direction.Normalized();
+  if (scene == nullptr || dir == Vector3::Zero()) return false;
+  const Vector3 to = origin + dir * std::min(maxDistance, 1e6f);
+  auto raw = scene->Sweep(origin, to, radius, false, includeTriggers);
+  if (raw.empty()) return false;
+  if (hit != nullptr) *hit = Resolve(raw.front());
+  return true;
+}
+
+std::vector<RaycastHit> Physics::SweepSphere(const Vector3& from, const Vector3& to, float radius,
+                                             bool includeTriggers) {
+  PhysicsScene* scene = CurrentScene();
+  if (scene == nullptr) return {};
+  return ResolveAll(scene->Sweep(from, to, radius, true, includeTriggers));
+}
+
+Vector3 Physics::gravity() { return PhysicsScene::gravity_; }
+
+void Physics::SetGravity(const Vector3& g) {
+  PhysicsScene::gravity_ = g;
+  if (PhysicsScene* scene = CurrentScene()) scene->SetGravity(g);
+}
+
+// -- Wiring ---------------------------------------------------------------
+
+void RegisterPhysicsTypes(TypeRegistry& registry) {
+  registry.Add<Collider>();
+  registry.Add<BoxCollider>();
+  registry.Add<SphereCollider>();
+  registry.Add<CapsuleCollider>();
+  registry.Add<MeshCollider>();
+  registry.Add<TerrainCollider>();
+  registry.Add<Rigidbody>();
+}
+
+void InstallPhysics(World& world) {
+  world.SetPhaseHandler(FramePhase::kPhysics, nullptr);  // one physics world per World
+  auto scene = std::make_shared<PhysicsScene>(world);
+  world.SetPhaseHandler(FramePhase::kPhysics, [scene] { scene->Step(Time::fixedDeltaTime); });
+}
+
+void StepPhysics(World& world) {
+  if (PhysicsScene* scene = PhysicsScene::For(&world)) scene->Step(Time::fixedDeltaTime);
+}
+
+}  // namespace rookshot

@@ -1,0 +1,276 @@
+// Colliders, triggers, rigid bodies and queries on a headless world.
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../core/world_fixture.h"
+#include "platform/physics.h"
+
+namespace rookshot::testing {
+namespace {
+
+// Notes every physics hook as "label.Kind:otherObject".
+class Probe : public Behaviour, public TriggerExitReceiver {
+ public:
+  static constexpr const char* kTypeName = "Probe";
+  static void Declare(TypeDecl<Probe>& d) { d.Base<Behaviour>(); }
+
+  static inline std::vector<std::string>* journal = nullptr;
+  std::function<void(Probe&)> onEnter;
+  Collision lastCollision;
+
+  void Note(const std::string& what, Collider& other) {
+    if (journal != nullptr) journal->push_back(gameObject().name() + "." + what + ":" + other.gameObject().name());
+  }
+  void OnTriggerEnter(Collider& other) override {
+    Note("Enter", other);
+    if (onEnter) onEnter(*this);
+  }
+  void OnTriggerExit(Collider& other) override { Note("Exit", other); }
+  void OnCollisionEnter(const Collision& c) override {
+    lastCollision = c;
+    Note("Hit", *c.collider);
+    if (onEnter) onEnter(*this);
+  }
+};
+
+// Moves its object by a constant velocity every frame, as a bullet would.
+class Mover : public Behaviour {
+ public:
+  static constexpr const char* kTypeName = "Mover";
+  static void Declare(TypeDecl<Mover>& d) { d.Base<Behaviour>(); }
+  Vector3 velocity;
+  void Update() override { transform().Translate(velocity * Time::deltaTime, true); }
+};
+
+class PhysicsTest : public WorldTest {
+ protected:
+  PhysicsTest() {
+    Time::Reset();
+    InstallPhysics(world_);
+    Probe::journal = &journal_;
+  }
+  ~PhysicsTest() override { Probe::journal = nullptr; }
+
+  template <typename C>
+  C& Body(const std::string& name, const Vector3& at, bool trigger = false) {
+    GameObject& obj = Make(name);
+    obj.transform().SetPosition(at);
+    auto& c = obj.AddComponent<C>();
+    c.isTrigger = trigger;
+    // Fields are read at enable: cycle to apply them.
+    c.SetEnabled(false);
+    return c;
+  }
+  template <typename C>
+  static C& Enable(C& c) {
+    c.SetEnabled(true);
+    return c;
+  }
+  BoxCollider& Box(const std::string& name, const Vector3& at, const Vector3& size, bool trigger = false) {
+    auto& box = Body<BoxCollider>(name, at, trigger);
+    box.size = size;
+    return Enable(box);
+  }
+  SphereCollider& Ball(const std::string& name, const Vector3& at, float radius, bool trigger = false) {
+    auto& ball = Body<SphereCollider>(name, at, trigger);
+    ball.radius = radius;
+    return Enable(ball);
+  }
+  // One frame is one physics step.
+  void Steps(int n) {
+    for (int i = 0; i < n; ++i) world_.RunFrame(Time::fixedDeltaTime);
+  }
+  std::vector<std::string> Names(const std::vector<RaycastHit>& hits) {
+    std::vector<std::string> out;
+    for (const auto& h : hits) out.push_back(h.gameObject() ? h.gameObject()->name() : "?");
+    return out;
+  }
+};
+
+// A small fast sphere crosses a gate 0.05 thick: both sides hear one enter
+// and one exit whatever the speed, also when a step ends inside the gate or
+// the sphere overlaps it for several steps.
+TEST_F(PhysicsTest, FastSphereEntersThinTriggerOnce) {
+  for (float speed : {0.5f, 2.5f, 5.0f, 37.0f, 250.0f, 500.0f, 999.0f, 1000.0f}) {
+    SCOPED_TRACE(speed);
+    GameObject& gate = Box("Gate", {0, 0, 10}, {4, 4, 0.05f}, true).gameObject();
+    gate.AddComponent<Probe>();
+    GameObject& bullet = Ball("Bullet", {0, 0, speed < 10 ? 9.0f : 0.0f}, 0.02f).gameObject();
+    bullet.AddComponent<Probe>();
+    bullet.AddComponent<Mover>().velocity = {0, 0, speed};
+    while (bullet.transform().position().z < 12) Steps(1);
+    Steps(2);
+    EXPECT_EQ(Take(), (Lines{"Gate.Enter:Bullet", "Bullet.Enter:Gate", "Gate.Exit:Bullet", "Bullet.Exit:Gate"}));
+    world_.DestroyImmediate(gate);
+    world_.DestroyImmediate(bullet);
+  }
+}
+
+// Triggers count for queries only when asked; sweeps list every collider on
+// the way, nearest first, for a sphere and for a bare ray.
+TEST_F(PhysicsTest, QueriesIncludeTriggersOnlyWhenAsked) {
+  Box("NearGate", {0, 0, 5}, {2, 2, 0.05f}, true);
+  Box("Wall", {0, 0, 10}, {2, 2, 1});
+  Box("FarGate", {0, 0, 7}, {2, 2, 0.05f}, true);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, &hit, false));
+  EXPECT_EQ(hit.gameObject()->name(), "Wall");
+  EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+  EXPECT_TRUE(Approximately(hit.normal, {0, 0, -1}, 1e-3f));
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, &hit, true));
+  EXPECT_EQ(hit.gameObject()->name(), "NearGate");
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 4, &hit, true));
+  EXPECT_EQ(Names(Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 100, true)), (Lines{"NearGate", "FarGate", "Wall"}));
+  ASSERT_TRUE(Physics::SphereCast({0, 1.5f, 0}, 0.6f, {0, 0, 1}, &hit, 100, false));
+  EXPECT_EQ(hit.gameObject()->name(), "Wall");
+
+  for (float radius : {0.0f, 0.1f}) {
+    SCOPED_TRACE(radius);
+    const auto hits = Physics::SweepSphere({0, 0, 0}, {0, 0, 20}, radius);
+    ASSERT_EQ(Names(hits), (Lines{"NearGate", "FarGate", "Wall"}));
+    EXPECT_NEAR(hits[0].distance, 5 - 0.025f - radius, 2e-3f);
+    EXPECT_EQ(Names(Physics::SweepSphere({0, 0, 0}, {0, 0, 20}, radius, false)), (Lines{"Wall"}));
+    EXPECT_EQ(Names(Physics::SweepSphere({0, 0, 0}, {0, 0, 6}, radius)), (Lines{"NearGate"}));
+  }
+}
+
+// A hook may destroy its own object, the other one, or both, at once or at
+// the end of the frame; later hooks about a destroyed collider are dropped.
+TEST_F(PhysicsTest, DestroyingInsideAHookIsSafe) {
+  struct Case {
+    const char* name;
+    bool selfFirst;  // the gate (first enabled) destroys
+    bool immediate;
+    bool destroyOther;
+    Lines expected;
+  };
+  const Case cases[] = {
+      {"gate destroys itself", true, true, false, {"Gate.Enter:Bullet"}},
+      {"gate destroys the bullet", true, true, true, {"Gate.Enter:Bullet"}},
+      {"bullet destroys itself", false, true, false, {"Gate.Enter:Bullet", "Bullet.Enter:Gate"}},
+      {"gate destroys itself later", true, false, false, {"Gate.Enter:Bullet", "Bullet.Enter:Gate"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject& gate = Box("Gate", {0, 0, 1}, {2, 2, 0.05f}, true).gameObject();
+    GameObject& bullet = Ball("Bullet", {0, 0, 0}, 0.05f).gameObject();
+    Ref<GameObject> gateRef = gate, bulletRef = bullet;
+    auto& gateProbe = gate.AddComponent<Probe>();
+    auto& bulletProbe = bullet.AddComponent<Probe>();
+    bullet.AddComponent<Mover>().velocity = {0, 0, 100};
+    Probe& actor = c.selfFirst ? gateProbe : bulletProbe;
+    GameObject& victim = c.destroyOther ? (c.selfFirst ? bullet : gate) : actor.gameObject();
+    actor.onEnter = [&victim, immediate = c.immediate](Probe&) {
+      if (immediate) {
+        World::Current().DestroyImmediate(victim);
+      } else {
+        Destroy(victim);
+      }
+    };
+    Steps(4);
+    EXPECT_EQ(Take(), c.expected);
+    if (gateRef) world_.DestroyImmediate(*gateRef);
+    if (bulletRef) world_.DestroyImmediate(*bulletRef);
+    Steps(1);
+  }
+}
+
+// Gravity pulls a dynamic body; kinematic bodies and bodies without gravity
+// stay; an impulse changes velocity by impulse / mass.
+TEST_F(PhysicsTest, GravityMovesOnlyDynamicBodies) {
+  struct Case {
+    bool kinematic;
+    bool gravity;
+    Vector3 impulse;
+    Vector3 expected;  // after one second
+  };
+  // Bullet integrates semi-implicitly: 50 steps fall g * dt^2 * 50 * 51 / 2.
+  const float fall = -9.81f * 0.02f * 0.02f * 50 * 51 / 2;
+  const Case cases[] = {
+      {false, true, {}, {0, fall, 0}},
+      {true, true, {}, {0, 0, 0}},
+      {false, false, {}, {0, 0, 0}},
+      {false, false, {4, 0, 0}, {2, 0, 0}},
+      {true, false, {4, 0, 0}, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "kinematic " << c.kinematic << " gravity " << c.gravity);
+    GameObject& obj = Ball("Ball", {0, 0, 0}, 0.5f).gameObject();
+    auto& body = obj.AddComponent<Rigidbody>();
+    body.mass = 2;
+    body.isKinematic = c.kinematic;
+    body.useGravity = c.gravity;
+    body.AddImpulse(c.impulse);
+    Steps(50);
+    EXPECT_TRUE(Approximately(obj.transform().position(), c.expected, 2e-3f)) << obj.transform().position();
+    world_.DestroyImmediate(obj);
+  }
+}
+
+// A kinematic body follows its transform and pushes a dynamic one aside.
+TEST_F(PhysicsTest, KinematicBodyFollowsItsTransform) {
+  GameObject& pusher = Box("Pusher", {0, 0, 0}, {1, 1, 1}).gameObject();
+  pusher.AddComponent<Rigidbody>().isKinematic = true;
+  pusher.AddComponent<Mover>().velocity = {2, 0, 0};
+  GameObject& crate = Box("Crate", {2, 0, 0}, {1, 1, 1}).gameObject();
+  crate.AddComponent<Rigidbody>().useGravity = false;
+  crate.AddComponent<Probe>();
+  Steps(50);
+  EXPECT_NEAR(pusher.transform().position().x, 2, 1e-3f);
+  EXPECT_GT(crate.transform().position().x, 2.9f);
+  EXPECT_EQ(Take(), (Lines{"Crate.Hit:Pusher"}));
+}
+
+// A falling body meets ground tagged "terrain" of each kind: a solid body
+// lands and hears one collision, a trigger body passes through and hears one
+// trigger enter. The ground's top is at y = 1 in every case.
+TEST_F(PhysicsTest, FallingBodyMeetsTerrain) {
+  Mesh quad("quad");
+  quad.positions = {{-5, 1, -5}, {5, 1, -5}, {5, 1, 5}, {-5, 1, 5}};
+  quad.indices = {0, 1, 2, 0, 2, 3};
+  const std::function<Collider&()> grounds[] = {
+      [&]() -> Collider& { return Box("Ground", {0, 0.5f, 0}, {10, 1, 10}); },
+      [&]() -> Collider& {
+        auto& t = Body<TerrainCollider>("Ground", {-5, 0, -5});
+        t.width = t.length = 10;
+        t.resolution = 3;
+        t.heights.assign(9, 1.0f);
+        t.heights[0] = 3;  // an uneven far corner
+        return Enable(t);
+      },
+      [&]() -> Collider& {
+        auto& m = Body<MeshCollider>("Ground", {0, 0, 0});
+        m.mesh = &quad;
+        return Enable(m);
+      },
+  };
+  for (const auto& makeGround : grounds) {
+    for (bool trigger : {false, true}) {
+      SCOPED_TRACE(trigger ? "trigger" : "solid");
+      GameObject& ground = makeGround().gameObject();
+      ground.SetTag("terrain");
+      ground.AddComponent<Probe>();
+      GameObject& crow = Ball("Crow", {0.5f, 3, 0.5f}, 0.25f, trigger).gameObject();
+      auto& probe = crow.AddComponent<Probe>();
+      crow.AddComponent<Rigidbody>();
+      Steps(75);
+      if (trigger) {
+        EXPECT_EQ(Take(), (Lines{"Ground.Enter:Crow", "Crow.Enter:Ground", "Ground.Exit:Crow", "Crow.Exit:Ground"}));
+        EXPECT_LT(crow.transform().position().y, 0);
+      } else {
+        EXPECT_EQ(Take(), (Lines{"Ground.Hit:Crow", "Crow.Hit:Ground"}));
+        EXPECT_TRUE(probe.lastCollision.gameObject->CompareTag("terrain"));
+        EXPECT_TRUE(Approximately(probe.lastCollision.normal, {0, 1, 0}, 1e-2f)) << probe.lastCollision.normal;
+        EXPECT_LT(probe.lastCollision.relativeVelocity.y, -3);
+        EXPECT_NEAR(crow.transform().position().y, 1.25f, 0.03f);
+      }
+      world_.DestroyImmediate(ground);
+      world_.DestroyImmediate(crow);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace rookshot::testing
