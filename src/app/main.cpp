@@ -14,6 +14,7 @@
 #include "app/options.h"
 #include "content/content.h"
 #include "platform/ads.h"
+#include "platform/anim.h"
 #include "platform/application.h"
 #include "platform/audio.h"
 #include "platform/automation.h"
@@ -80,6 +81,7 @@ int RunGame(const Options& options) {
   RegisterUiTypes(TypeRegistry::Get());
   RegisterMediaTypes(TypeRegistry::Get());
   RegisterPhysicsTypes(TypeRegistry::Get());
+  RegisterAnimTypes(TypeRegistry::Get());
   RegisterGameTypes(TypeRegistry::Get());
 
   std::string error;
@@ -91,6 +93,7 @@ int RunGame(const Options& options) {
   World world;
   // Before any scene wakes: colliders join the physics world as they are enabled.
   InstallPhysics(world);
+  InstallAnimation(world);
   SceneManager scenes(world, *builds, AssetRoot());
 
   // Broken content never starts half a game.

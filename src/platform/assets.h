@@ -92,14 +92,74 @@ class AudioClip final : public Asset {
   std::vector<float> samples;
 };
 
-// Keyframed child transforms; the animation module fills in the curves.
+// Keyframed child transforms: per child path ("" is the animated object
+// itself) curves of local position, rotation and scale. Content builds clips
+// in code:
+//
+//   auto fly = std::make_unique<AnimationClip>("fly", 0.6f);
+//   fly->wrapMode = AnimationClip::WrapMode::kLoop;
+//   fly->AddEulerKey("Body/WingL", 0.0f, {0, 0, 30}).AddEulerKey("Body/WingL", 0.3f, {0, 0, -30});
+//   fly->SetInterpolation("Body", AnimationClip::Channel::kPosition, AnimationClip::Interpolation::kStep);
+//
+// Keys may come in any order; a key past `length` extends it. The builder and
+// the curve sampling live in the animation module (platform/anim).
 class AnimationClip final : public Asset {
  public:
   static constexpr std::string_view kKind = "animation";
+
+  // kDefault follows `loop`: loop, otherwise once. Once stops at the end and
+  // snaps back to the first pose; clamp stops at the end and holds the last.
+  enum class WrapMode { kDefault, kOnce, kLoop, kClamp };
+  enum class Interpolation { kLinear, kStep };
+  enum class Channel { kPosition, kRotation, kScale };
+
+  template <typename T>
+  struct Key {
+    float time = 0;
+    T value{};
+  };
+  // Rotations are quaternions (Euler keys are turned into them) and slerp
+  // the short way between keys. An empty curve leaves its channel alone.
+  template <typename T>
+  struct Curve {
+    std::vector<Key<T>> keys;  // sorted by time
+    Interpolation interpolation = Interpolation::kLinear;
+    bool empty() const { return keys.empty(); }
+  };
+  struct Track {
+    std::string path;
+    Curve<Vector3> position;
+    Curve<Quaternion> rotation;
+    Curve<Vector3> scale;
+  };
+
   explicit AnimationClip(std::string name, float length = 1.0f) : Asset(std::move(name)), length(length) {}
   std::string_view Kind() const override { return kKind; }
+
+  AnimationClip& AddPositionKey(std::string_view path, float time, const Vector3& value);
+  AnimationClip& AddRotationKey(std::string_view path, float time, const Quaternion& value);
+  AnimationClip& AddEulerKey(std::string_view path, float time, const Vector3& degrees);
+  AnimationClip& AddScaleKey(std::string_view path, float time, const Vector3& value);
+  AnimationClip& SetInterpolation(std::string_view path, Channel channel, Interpolation interpolation);
+
+  // A curve's value at `time`, held flat before the first key and after the last.
+  static Vector3 Evaluate(const Curve<Vector3>& curve, float time);
+  static Quaternion Evaluate(const Curve<Quaternion>& curve, float time);
+
+  const std::vector<Track>& tracks() const { return tracks_; }
+  const Track* FindTrack(std::string_view path) const;
+  WrapMode EffectiveWrapMode() const {
+    if (wrapMode != WrapMode::kDefault) return wrapMode;
+    return loop ? WrapMode::kLoop : WrapMode::kOnce;
+  }
+
   float length;
   bool loop = false;
+  WrapMode wrapMode = WrapMode::kDefault;
+
+ private:
+  Track& TrackFor(std::string_view path);
+  std::vector<Track> tracks_;
 };
 
 // A font found on the system (fontconfig family name).

@@ -1,0 +1,327 @@
+// The legacy animation player and the animation phase.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/anim.h"
+#include "platform/game_object.h"
+#include "platform/time.h"
+#include "platform/transform.h"
+#include "platform/world.h"
+
+namespace rookshot {
+namespace {
+
+// Enabled animations of every world, in the order they became live; the
+// phase of each world picks its own.
+std::vector<Animation*>& LiveAnimations() {
+  static std::vector<Animation*> live;
+  return live;
+}
+
+// Float time steps add up to a hair under a fade's length; end the fade there
+// rather than one frame late.
+constexpr float kFadeSlack = 1e-5f;
+
+const AnimationClip& NoClip() {
+  static const AnimationClip none("", 0.0f);
+  return none;
+}
+
+}  // namespace
+
+// -- AnimationState -----------------------------------------------------------
+
+float AnimationState::SampleTime() const {
+  const float len = length();
+  if (len <= 0) return 0;
+  if (EffectiveWrapMode() == WrapMode::kLoop) return Mathf::Repeat(time, len);
+  return Mathf::Clamp(time, 0.0f, len);
+}
+
+// -- Animation ----------------------------------------------------------------
+
+Animation::~Animation() { OnDisable(); }
+
+void Animation::OnEnable() {
+  if (liveIndex_ < 0) {
+    auto& live = LiveAnimations();
+    liveIndex_ = static_cast<int>(live.size());
+    live.push_back(this);
+  }
+  if (playAutomatically && clip) Play();
+}
+
+void Animation::OnDisable() {
+  if (liveIndex_ < 0) return;
+  auto& live = LiveAnimations();
+  live[static_cast<size_t>(liveIndex_)] = live.back();
+  live[static_cast<size_t>(liveIndex_)]->liveIndex_ = liveIndex_;
+  live.pop_back();
+  liveIndex_ = -1;
+}
+
+const AnimationClip* Animation::GetClip(std::string_view name) const {
+  for (const auto& c : clips) {
+    if (c && c->name() == name) return c.Get();
+  }
+  if (clip && clip->name() == name) return clip.Get();
+  return nullptr;
+}
+
+void Animation::AddClip(const AnimationClip& added) {
+  if (GetClip(added.name()) == nullptr) clips.emplace_back(&added);
+}
+
+AnimationState* Animation::FindOrMakeState(std::string_view name) {
+  for (auto& state : states_) {
+    if (state->name() == name) return state.get();
+  }
+  const AnimationClip* found = GetClip(name);
+  if (found == nullptr) return nullptr;
+  auto state = std::unique_ptr<AnimationState>(new AnimationState(*found));
+  // Bind each track to a shared target once; paths are resolved when sampled.
+  for (const auto& track : found->tracks()) {
+    int index = -1;
+    for (size_t i = 0; i < targets_.size(); ++i) {
+      if (targets_[i].path == track.path) index = static_cast<int>(i);
+    }
+    if (index < 0) {
+      index = static_cast<int>(targets_.size());
+      targets_.push_back(Target{track.path, {}, false, {}, 0, {}, 0, {}, 0});
+    }
+    state->targets_.push_back(index);
+  }
+  states_.push_back(std::move(state));
+  return states_.back().get();
+}
+
+AnimationState* Animation::Lookup(std::string_view name, bool logMissing) {
+  AnimationState* state = FindOrMakeState(name);
+  if (state == nullptr && logMissing && gameObject_ != nullptr) {
+    gameObject().world().LogOnce("Animation on '" + gameObject().name() + "': no clip named '" +
+                                 std::string(name) + "'");
+  }
+  return state;
+}
+
+AnimationState* Animation::GetState(std::string_view name) { return FindOrMakeState(name); }
+
+AnimationState& Animation::operator[](std::string_view name) {
+  if (AnimationState* state = Lookup(name, true)) return *state;
+  if (!scratch_) scratch_ = std::unique_ptr<AnimationState>(new AnimationState(NoClip()));
+  return *scratch_;
+}
+
+void Animation::SetSpeed(std::string_view name, float speed) {
+  if (AnimationState* state = Lookup(name, true)) state->speed = speed;
+}
+
+void Animation::Restart(AnimationState& state, float weight) {
+  state.enabled_ = true;
+  state.ended_ = false;
+  state.fading_ = false;
+  state.time = state.speed < 0 ? state.length() : 0;
+  state.weight = weight;
+}
+
+void Animation::StopState(AnimationState& state) {
+  state.enabled_ = false;
+  state.ended_ = false;
+  state.fading_ = false;
+  state.time = 0;
+}
+
+void Animation::StartFade(AnimationState& state, float to, float seconds) {
+  state.fading_ = true;
+  state.fadeFrom_ = state.weight;
+  state.fadeTo_ = to;
+  state.fadeElapsed_ = 0;
+  state.fadeDuration_ = seconds;
+}
+
+bool Animation::Play() {
+  if (!clip) return false;
+  return Play(clip->name());
+}
+
+bool Animation::Play(std::string_view name) {
+  AnimationState* target = Lookup(name, true);
+  if (target == nullptr) return false;
+  for (auto& state : states_) {
+    if (state.get() != target) StopState(*state);
+  }
+  Restart(*target, 1);
+  return true;
+}
+
+void Animation::CrossFade(std::string_view name, float fadeSeconds) {
+  AnimationState* target = Lookup(name, true);
+  if (target == nullptr) return;
+  if (!(fadeSeconds > 0)) {
+    const bool keepTime = target->isPlaying();
+    const float time = target->time;
+    Play(name);
+    if (keepTime) target->time = time;
+    return;
+  }
+  for (auto& state : states_) {
+    if (state.get() != target && state->enabled_) StartFade(*state, 0, fadeSeconds);
+  }
+  if (!target->isPlaying()) Restart(*target, target->enabled_ ? target->weight : 0);
+  StartFade(*target, 1, fadeSeconds);
+}
+
+void Animation::Stop() {
+  for (auto& state : states_) StopState(*state);
+}
+
+void Animation::Stop(std::string_view name) {
+  if (AnimationState* state = Lookup(name, true)) StopState(*state);
+}
+
+bool Animation::IsPlaying(std::string_view name) const {
+  for (const auto& state : states_) {
+    if (state->name() == name) return state->isPlaying();
+  }
+  return false;
+}
+
+bool Animation::isPlaying() const {
+  return std::any_of(states_.begin(), states_.end(), [](const auto& s) { return s->isPlaying(); });
+}
+
+void Animation::Advance(float deltaSeconds) {
+  for (auto& owned : states_) {
+    AnimationState& state = *owned;
+    if (!state.enabled_) continue;
+    if (state.fading_) {
+      state.fadeElapsed_ += deltaSeconds;
+      const bool done = state.fadeElapsed_ >= state.fadeDuration_ - kFadeSlack;
+      const float f = done ? 1.0f : state.fadeElapsed_ / state.fadeDuration_;
+      state.weight = Mathf::LerpUnclamped(state.fadeFrom_, state.fadeTo_, f);
+      if (done) {
+        state.fading_ = false;
+        if (state.fadeTo_ <= 0) {
+          StopState(state);
+          continue;
+        }
+      }
+    }
+    if (state.ended_) continue;
+    state.time += deltaSeconds * state.speed;
+    const WrapMode wrap = state.EffectiveWrapMode();
+    if (wrap == WrapMode::kLoop) continue;
+    const float len = state.length();
+    const bool pastEnd = state.speed >= 0 ? state.time >= len : state.time <= 0;
+    if (!pastEnd) continue;
+    state.ended_ = true;
+    // Once rewinds to its first pose (Sample writes it, then lets go);
+    // clamp holds the end it ran into.
+    if (wrap == WrapMode::kOnce) {
+      state.time = state.speed >= 0 ? 0 : len;
+    } else {
+      state.time = state.speed >= 0 ? len : 0;
+    }
+  }
+}
+
+Transform* Animation::Resolve(Target& target) {
+  if (Transform* bound = target.transform.Get()) return bound;
+  Transform* found = target.path.empty() ? &transform() : transform().Find(target.path);
+  target.transform = found;
+  if (found == nullptr && !target.missingLogged) {
+    target.missingLogged = true;
+    gameObject().world().LogOnce("Animation on '" + gameObject().name() + "': no child at '" + target.path + "'");
+  }
+  return found;
+}
+
+void Animation::Sample() {
+  for (Target& target : targets_) {
+    target.positionWeight = 0;
+    target.rotationWeight = 0;
+    target.scaleWeight = 0;
+    target.position = Vector3::Zero();
+    target.rotation = Quaternion(0, 0, 0, 0);
+    target.scale = Vector3::Zero();
+  }
+  bool any = false;
+  for (auto& owned : states_) {
+    AnimationState& state = *owned;
+    if (!state.enabled_ || !(state.weight > 0)) continue;
+    any = true;
+    const float w = state.weight;
+    const float t = state.SampleTime();
+    const auto& tracks = state.clip_->tracks();
+    for (size_t i = 0; i < tracks.size(); ++i) {
+      const AnimationClip::Track& track = tracks[i];
+      Target& target = targets_[static_cast<size_t>(state.targets_[i])];
+      if (!track.position.empty()) {
+        target.position += AnimationClip::Evaluate(track.position, t) * w;
+        target.positionWeight += w;
+      }
+      if (!track.rotation.empty()) {
+        Quaternion q = AnimationClip::Evaluate(track.rotation, t);
+        // q and -q are the same turn; add them on one side so they do not cancel.
+        if (Quaternion::Dot(target.rotation, q) < 0) q = Quaternion(-q.x, -q.y, -q.z, -q.w);
+        target.rotation = Quaternion(target.rotation.x + q.x * w, target.rotation.y + q.y * w,
+                                     target.rotation.z + q.z * w, target.rotation.w + q.w * w);
+        target.rotationWeight += w;
+      }
+      if (!track.scale.empty()) {
+        target.scale += AnimationClip::Evaluate(track.scale, t) * w;
+        target.scaleWeight += w;
+      }
+    }
+  }
+  if (any) {
+    for (Target& target : targets_) {
+      if (target.positionWeight <= 0 && target.rotationWeight <= 0 && target.scaleWeight <= 0) continue;
+      Transform* t = Resolve(target);
+      if (t == nullptr) continue;
+      if (target.positionWeight > 0) {
+        const float w = target.positionWeight;
+        t->SetLocalPosition(w >= 1 ? target.position / w : target.position + t->localPosition() * (1 - w));
+      }
+      if (target.rotationWeight > 0) {
+        Quaternion q = target.rotation;
+        const float w = target.rotationWeight;
+        if (w < 1) {
+          Quaternion own = t->localRotation();
+          if (Quaternion::Dot(q, own) < 0) own = Quaternion(-own.x, -own.y, -own.z, -own.w);
+          const float r = 1 - w;
+          q = Quaternion(q.x + own.x * r, q.y + own.y * r, q.z + own.z * r, q.w + own.w * r);
+        }
+        t->SetLocalRotation(q);  // normalises
+      }
+      if (target.scaleWeight > 0) {
+        const float w = target.scaleWeight;
+        t->SetLocalScale(w >= 1 ? target.scale / w : target.scale + t->localScale() * (1 - w));
+      }
+    }
+  }
+  // A once clip has written its first pose; now it lets go.
+  for (auto& owned : states_) {
+    AnimationState& state = *owned;
+    if (state.enabled_ && state.ended_ && state.EffectiveWrapMode() == WrapMode::kOnce) StopState(state);
+  }
+}
+
+// -- Wiring -------------------------------------------------------------------
+
+void RegisterAnimTypes(TypeRegistry& registry) { registry.Add<Animation>(); }
+
+void StepAnimation(World& world) {
+  const float dt = Time::deltaTime;
+  for (Animation* anim : LiveAnimations()) {
+    if (&anim->gameObject().world() != &world) continue;
+    anim->Advance(dt);
+    anim->Sample();
+  }
+}
+
+void InstallAnimation(World& world) {
+  world.SetPhaseHandler(FramePhase::kAnimation, [&world] { StepAnimation(world); });
+}
+
+}  // namespace rookshot
