@@ -13,6 +13,7 @@
 #include "app/drive_modules.h"
 #include "platform/application.h"
 #include "platform/automation.h"
+#include "support/drive_run.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/screen.h"
@@ -193,11 +194,6 @@ class DriveInputTest : public ServicesTest {
 
   // The script's output lines, the last one being the tally.
   std::vector<std::string> Drive(std::string_view text) {
-    DriveParseResult parsed = DriveScript::Parse(text, "t.drive", table_);
-    if (!parsed.script) {
-      ADD_FAILURE() << parsed.error;
-      return {};
-    }
     DriveHost host;
     host.runFrame = [this] {
       Input::BeginFrame();
@@ -205,13 +201,7 @@ class DriveInputTest : public ServicesTest {
                        Input::mousePosition(), Input::touchCount(), Input::GetKeyDown("escape"),
                        Input::GetKey("escape"), Input::GetKeyUp("escape")});
     };
-    Driver driver(*parsed.script, host);
-    std::ostringstream out;
-    driver.Run(out);
-    std::vector<std::string> lines;
-    std::istringstream in(out.str());
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+    return testing::RunDriveScript(text, std::move(host), table_).lines;
   }
 
   DriveTable table_;

@@ -13,6 +13,7 @@
 #include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/automation.h"
+#include "support/drive_run.h"
 #include "platform/engine_types.h"
 #include "platform/log.h"
 #include "platform/render.h"
@@ -270,20 +271,9 @@ TEST_F(AudioTest, FullScreenAdMutesEveryEffectiveVolume) {
 class AudioDriveTest : public AudioTest {
  protected:
   std::vector<std::string> Drive(const std::string& text) {
-    DriveParseResult parsed = DriveScript::Parse(text, "t.drive");
-    if (!parsed.script) {
-      ADD_FAILURE() << parsed.error;
-      return {};
-    }
     DriveHost host;
     host.runFrame = [this] { world_.RunFrame(kStep); };
-    Driver driver(*parsed.script, host);
-    std::ostringstream out;
-    driver.Run(out);
-    std::vector<std::string> lines;
-    std::istringstream in(out.str());
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+    return testing::RunDriveScript(text, std::move(host)).lines;
   }
 };
 
