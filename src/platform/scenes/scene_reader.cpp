@@ -29,7 +29,7 @@ std::string KindName(const FieldType& type) {
     case FieldKind::kVector3: return "[x, y, z]";
     case FieldKind::kQuaternion: return "Euler angles [x, y, z]";
     case FieldKind::kColor: return "a colour (\"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a])";
-    case FieldKind::kObjectRef: return "an object path";
+    case FieldKind::kObjectRef:
     case FieldKind::kComponentRef: return "an object path";
     case FieldKind::kAsset: return std::string("a ") + std::string(type.assetKind) + " name";
     case FieldKind::kBinding: return "a handler \"Type.method\" or \"Type.method(argument)\"";
