@@ -44,6 +44,19 @@ void Bracket(const AnimationClip::Curve<T>& curve, float time, size_t& lo, size_
   t = (time - keys[lo].time) / (keys[hi].time - keys[lo].time);
 }
 
+// A curve's value at `time`: `empty` without keys, else the bracketing keys
+// blended by `blend`.
+template <typename T, typename Blend>
+T Sample(const AnimationClip::Curve<T>& curve, float time, const T& empty, Blend blend) {
+  if (curve.keys.empty()) return empty;
+  size_t lo = 0;
+  size_t hi = 0;
+  float t = 0;
+  Bracket(curve, time, lo, hi, t);
+  if (lo == hi) return curve.keys[lo].value;
+  return blend(curve.keys[lo].value, curve.keys[hi].value, t);
+}
+
 }  // namespace
 
 AnimationClip::Track& AnimationClip::TrackFor(std::string_view path) {
@@ -94,23 +107,14 @@ AnimationClip& AnimationClip::SetInterpolation(std::string_view path, Channel ch
 }
 
 Vector3 AnimationClip::Evaluate(const Curve<Vector3>& curve, float time) {
-  if (curve.keys.empty()) return Vector3::Zero();
-  size_t lo = 0;
-  size_t hi = 0;
-  float t = 0;
-  Bracket(curve, time, lo, hi, t);
-  if (lo == hi) return curve.keys[lo].value;
-  return Vector3::LerpUnclamped(curve.keys[lo].value, curve.keys[hi].value, t);
+  return Sample(curve, time, Vector3::Zero(), [](const Vector3& a, const Vector3& b, float t) {
+    return Vector3::LerpUnclamped(a, b, t);
+  });
 }
 
 Quaternion AnimationClip::Evaluate(const Curve<Quaternion>& curve, float time) {
-  if (curve.keys.empty()) return Quaternion::Identity();
-  size_t lo = 0;
-  size_t hi = 0;
-  float t = 0;
-  Bracket(curve, time, lo, hi, t);
-  if (lo == hi) return curve.keys[lo].value;
-  return Quaternion::Slerp(curve.keys[lo].value, curve.keys[hi].value, t);
+  return Sample(curve, time, Quaternion::Identity(),
+                [](const Quaternion& a, const Quaternion& b, float t) { return Quaternion::Slerp(a, b, t); });
 }
 
 }  // namespace rookshot
