@@ -3,9 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "platform/assets.h"
 #include "platform/log.h"
@@ -28,14 +26,6 @@ SceneManager* gCurrent = nullptr;
 // frame short, large enough that a big scene takes a handful of frames.
 constexpr size_t kObjectsPerFrame = 200;
 
-std::string ReadWhole(const std::string& path, bool& ok) {
-  std::ifstream in(path, std::ios::binary);
-  ok = static_cast<bool>(in);
-  std::stringstream text;
-  if (ok) text << in.rdbuf();
-  return text.str();
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -44,10 +34,9 @@ std::string ReadWhole(const std::string& path, bool& ok) {
 
 std::optional<BuildList> BuildList::Load(const std::string& path, std::string* error) {
   try {
-    bool ok = false;
-    const std::string text = ReadWhole(path, ok);
-    if (!ok) throw LoadError(scenes::Problem{path, 1, 1, "cannot read the build list"});
-    const yaml::Node root = scenes::ParseYaml(path, text);
+    const std::optional<std::string> text = scenes::ReadWholeFile(path);
+    if (!text) throw LoadError(scenes::Problem{path, 1, 1, "cannot read the build list"});
+    const yaml::Node root = scenes::ParseYaml(path, *text);
     const yaml::Node list = root.IsMap() ? root["scenes"] : yaml::Node();
     if (!list || !list.IsSequence()) throw LoadError(scenes::At(path, root, "the build list wants \"scenes\": a list"));
     const std::string folder = std::filesystem::path(path).parent_path().string();
@@ -122,9 +111,9 @@ class SceneLoad final : public AsyncOperation {
   bool Step(World& world, DocReader& reader) {
     switch (stage_) {
       case Stage::kRead: {
-        bool ok = false;
-        text_ = ReadWhole(entry_.file, ok);
-        if (!ok) return Fail("cannot read " + entry_.file);
+        std::optional<std::string> text = scenes::ReadWholeFile(entry_.file);
+        if (!text) return Fail("cannot read " + entry_.file);
+        text_ = std::move(*text);
         stage_ = Stage::kParse;
         progress_ = 0.1f;
         return false;

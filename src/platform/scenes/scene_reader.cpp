@@ -60,6 +60,14 @@ Problem At(const std::string& file, const yaml::Node& node, std::string message)
 // [yaml]
 // ---------------------------------------------------------------------------
 
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 yaml::Node ParseYaml(const std::string& file, const std::string& text) {
   try {
     return yaml::Load(text);
@@ -504,10 +512,8 @@ const ObjectDoc& DocReader::Prefab(const std::string& name, const Problem& where
     throw LoadError(p);
   }
   const std::string& file = static_cast<const class Prefab*>(asset)->file;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw LoadError(Problem{file, 1, 1, "cannot read the prefab file"});
-  std::stringstream text;
-  text << in.rdbuf();
+  const std::optional<std::string> text = ReadWholeFile(file);
+  if (!text) throw LoadError(Problem{file, 1, 1, "cannot read the prefab file"});
 
   reading_.push_back(name);
   struct Pop {
@@ -515,7 +521,7 @@ const ObjectDoc& DocReader::Prefab(const std::string& name, const Problem& where
     ~Pop() { v.pop_back(); }
   } pop{reading_};
 
-  const yaml::Node root = ParseYaml(file, text.str());
+  const yaml::Node root = ParseYaml(file, *text);
   if (!root.IsMap() || !root["objects"]) throw LoadError(At(file, root, "a prefab file holds \"objects\": one object"));
   const yaml::Node objects = root["objects"];
   if (!objects.IsSequence() || objects.size() != 1) {
@@ -658,11 +664,9 @@ SceneDoc DocReader::ReadScene(const std::string& file, const std::string& text) 
 }
 
 SceneDoc DocReader::ReadSceneFile(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw LoadError(Problem{file, 1, 1, "cannot read the scene file"});
-  std::stringstream text;
-  text << in.rdbuf();
-  return ReadScene(file, text.str());
+  const std::optional<std::string> text = ReadWholeFile(file);
+  if (!text) throw LoadError(Problem{file, 1, 1, "cannot read the scene file"});
+  return ReadScene(file, *text);
 }
 
 SceneDoc DocReader::ReadPrefabScene(const std::string& name) {
