@@ -63,7 +63,8 @@ class Behaviour : public Component {
   static constexpr HookSet HooksOf() {
     return {!std::is_same_v<decltype(&D::Update), void (Behaviour::*)()>,
             !std::is_same_v<decltype(&D::LateUpdate), void (Behaviour::*)()>,
-            !std::is_same_v<decltype(&D::OnGUI), void (Behaviour::*)()>};
+            !std::is_same_v<decltype(&D::OnGUI), void (Behaviour::*)()>,
+            !std::is_same_v<decltype(&D::FixedUpdate), void (Behaviour::*)()>};
   }
 
   // -- Hooks --------------------------------------------------------------
@@ -76,6 +77,9 @@ class Behaviour : public Component {
   virtual void OnEnable() {}
   // Once, before the first Update, if the behaviour is enabled then.
   virtual void Start() {}
+  // Before each fixed physics step while enabled and active (none while the
+  // time scale is 0, several in a long frame).
+  virtual void FixedUpdate() {}
   // Every frame while enabled and active, after physics.
   virtual void Update() {}
   // Every frame while enabled and active, after scheduled calls and routines.

@@ -304,6 +304,7 @@ class TypeInfo {
   bool hasUpdate = false;
   bool hasLateUpdate = false;
   bool hasOnGUI = false;
+  bool hasFixedUpdate = false;
 
  private:
   template <typename T>
@@ -440,6 +441,7 @@ struct HookSet {
   bool update = false;
   bool lateUpdate = false;
   bool onGUI = false;
+  bool fixedUpdate = false;
 };
 
 // The declaration of T, built on first use from T::kTypeName and T::Declare.
@@ -456,6 +458,7 @@ const TypeInfo& TypeOf() {
       built->hasUpdate = kHooks.update;
       built->hasLateUpdate = kHooks.lateUpdate;
       built->hasOnGUI = kHooks.onGUI;
+      built->hasFixedUpdate = kHooks.fixedUpdate;
     }
     built->Index();
     return built;

@@ -184,6 +184,7 @@ class World {
   // Frame steps.
   void AdvanceClock(double frameSeconds);
   void RunPhysics();
+  void RunFixedUpdates();
   void RunUpdates(bool late);
   void RunScheduledCalls();
   void RunRoutines();
@@ -196,6 +197,7 @@ class World {
   std::vector<std::unique_ptr<Component>> deadComponents_;
   std::vector<Behaviour*> updateList_;
   std::vector<Behaviour*> lateUpdateList_;
+  std::vector<Behaviour*> fixedUpdateList_;
   std::vector<Behaviour*> guiList_;
   std::vector<Behaviour*> pendingStarts_;
   std::vector<ObjectId> destroyQueue_;

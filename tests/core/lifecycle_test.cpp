@@ -193,5 +193,30 @@ TEST_F(LifecycleTest, ReparentingUnderInactiveParentDeactivates) {
   EXPECT_EQ(b_->scene(), 1);
 }
 
+// Notes each fixed step it is given before the physics step runs.
+class Stepper : public Behaviour {
+ public:
+  static constexpr const char* kTypeName = "Stepper";
+  static void Declare(TypeDecl<Stepper>& d) { d.Base<Behaviour>(); }
+  static inline std::vector<std::string>* journal = nullptr;
+  void FixedUpdate() override { journal->push_back("fixed"); }
+};
+
+TEST_F(LifecycleTest, FixedUpdateRunsBeforeEachPhysicsStepOnly) {
+  Stepper::journal = &journal_;
+  world_.SetPhaseHandler(FramePhase::kPhysics, [this] { journal_.push_back("step"); });
+  Make("S").AddComponent<Stepper>();
+  // 60 frames of 1/60 s hold 50 steps of 1/50 s.
+  Frames(60);
+  Lines lines = Take();
+  ASSERT_EQ(lines.size(), 100u);
+  for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], i % 2 == 0 ? "fixed" : "step");
+  Time::timeScale = 0;
+  Frames(10);
+  EXPECT_THAT(Take(), IsEmpty());
+  Time::timeScale = 1;
+  Stepper::journal = nullptr;
+}
+
 }  // namespace
 }  // namespace rookshot::testing

@@ -128,6 +128,7 @@ void World::AttachComponent(GameObject& object, Component& component) {
   const TypeInfo& type = component.Type();
   if (type.hasUpdate) updateList_.push_back(b);
   if (type.hasLateUpdate) lateUpdateList_.push_back(b);
+  if (type.hasFixedUpdate) fixedUpdateList_.push_back(b);
   if (type.hasOnGUI) guiList_.push_back(b);
   if (!object.dormant_ && object.activeInHierarchy_) {
     WakeComponent(*b);
@@ -433,6 +434,7 @@ void World::Sweep() {
   auto dead = [](const Behaviour* b) { return b->destroyed_; };
   std::erase_if(updateList_, dead);
   std::erase_if(lateUpdateList_, dead);
+  std::erase_if(fixedUpdateList_, dead);
   std::erase_if(guiList_, dead);
   std::erase_if(pendingStarts_, dead);
   // Free the memory only now, after every list let go of it.
@@ -784,7 +786,16 @@ void World::RunPhysics() {
   physicsAccumulator_ = std::min(physicsAccumulator_, step * kMaxPhysicsSteps);
   while (physicsAccumulator_ + kDueSlack >= step) {
     physicsAccumulator_ -= step;
+    RunFixedUpdates();
     CallPhase(FramePhase::kPhysics);
+  }
+}
+
+void World::RunFixedUpdates() {
+  const size_t count = fixedUpdateList_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Behaviour* b = fixedUpdateList_[i];
+    if (b->live_ && b->started_) Guard(*b, "FixedUpdate", [b] { b->FixedUpdate(); });
   }
 }
 
@@ -831,7 +842,8 @@ void World::RunFrame(double frameSeconds) {
   //   2. finish pending scene loads              FramePhase::kSceneLoads
   //   3. Start of behaviours that became live
   //   4. physics: fixed steps of Time::fixedDeltaTime scaled seconds, each
-  //      with its trigger and collision hooks    FramePhase::kPhysics
+  //      FixedUpdate, then the step with its trigger and collision hooks
+  //                                              FramePhase::kPhysics
   //   5. Update
   //   6. due scheduled calls, then delayed destroys
   //   7. routines
