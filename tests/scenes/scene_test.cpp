@@ -204,6 +204,41 @@ TEST_P(BrokenFiles, AreReportedWithTheirExactPlace) {
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenFiles, ::testing::ValuesIn(kBroken),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A prefab built on another: its root is an instance of CrowRig, renamed, with
+// an override that points into the outer file. Both files' references must
+// land, in the scene and in a prefab made at run time.
+TEST_F(SceneTest, APrefabWhoseRootIsAnotherPrefabKeepsBothFilesReferences) {
+  Write("prefabs/Egg.yaml", kEgg);
+  Write("prefabs/CrowRig.yaml", kCrowPrefab);
+  Write("prefabs/Flyer.yaml", R"(objects:
+  - prefab: CrowRig
+    name: Flyer
+    overrides:
+      - type: Crow
+        fields: {target: /Flyer/Egg, waypoints: [/Flyer, /Flyer/Beak]}
+)");
+  Write("scenes/Sky.yaml", R"(objects:
+  - prefab: Flyer
+    name: High
+  - name: Spawner
+    components:
+      - type: Crow
+        fields: {egg: Flyer}
+)");
+  SceneManager& scenes = Start({"Sky"});
+  ASSERT_EQ(FirstProblem(), "");
+  ASSERT_TRUE(scenes.LoadSceneNow("Sky"));
+  for (GameObject* flyer : {world_->Find("High"), Instantiate(*world_->Find("Spawner")->GetComponent<Crow>()->egg)}) {
+    ASSERT_NE(flyer, nullptr);
+    const Crow* crow = flyer->GetComponent<Crow>();
+    EXPECT_EQ(crow->buddy.Get(), crow) << "the inner file's reference";
+    EXPECT_EQ(crow->target.Get(), &flyer->transform().Find("Egg")->gameObject()) << "the outer file's override";
+    ASSERT_EQ(crow->waypoints.size(), 2u);
+    EXPECT_EQ(crow->waypoints[0].Get(), &flyer->transform());
+    EXPECT_EQ(crow->waypoints[1].Get(), flyer->transform().Find("Beak"));
+  }
+}
+
 TEST_F(SceneTest, NestingTooDeepIsReportedWhereItStarts) {
   std::string deep = "objects:\n  - name: A\n    components:\n      - type: Crow\n        fields:\n          prices: ";
   for (int i = 0; i < 300; ++i) deep += "[";

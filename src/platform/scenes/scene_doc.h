@@ -83,6 +83,9 @@ struct ObjectDoc {
   // the root name they spell.
   int instance = 0;
   std::string prefabRootName;
+  // A prefab whose root is itself an instance of another prefab: the ids and
+  // root names of the outer files' own references, besides the inner one.
+  std::vector<std::pair<int, std::string>> outerScopes;
 };
 
 struct SceneDoc {

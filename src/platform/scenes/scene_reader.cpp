@@ -365,11 +365,13 @@ ObjectDoc CopyWithFreshInstances(const ObjectDoc& source, std::map<int, int>& re
   while (!stack.empty()) {
     ObjectDoc* obj = stack.back();
     stack.pop_back();
-    if (obj->instance != 0) {
-      auto [it, added] = renumber.emplace(obj->instance, next);
+    auto fresh = [&](int& id) {
+      auto [it, added] = renumber.emplace(id, next);
       if (added) ++next;
-      obj->instance = it->second;
-    }
+      id = it->second;
+    };
+    if (obj->instance != 0) fresh(obj->instance);
+    for (auto& outer : obj->outerScopes) fresh(outer.first);
     for (auto& c : obj->children) stack.push_back(&c);
   }
   stack.push_back(&copy);
@@ -529,8 +531,12 @@ const ObjectDoc& DocReader::Prefab(const std::string& name, const Problem& where
   }
   Context ctx{file, nextInstance_++};
   auto doc = std::make_unique<ObjectDoc>(ReadObject(objects[0], ctx, 0));
-  doc->instance = ctx.scope;
-  doc->prefabRootName = doc->name;
+  if (doc->instance != 0) {
+    doc->outerScopes.emplace_back(ctx.scope, doc->name);
+  } else {
+    doc->instance = ctx.scope;
+    doc->prefabRootName = doc->name;
+  }
   return *prefabs_.emplace(name, std::move(doc)).first->second;
 }
 
@@ -541,11 +547,17 @@ const ObjectDoc& DocReader::Prefab(const std::string& name, const Problem& where
 namespace {
 
 struct Resolver {
+  // The root a prefab scope's paths start at, and the name they spell it by.
+  struct Scope {
+    const ObjectDoc* root;
+    const std::string* rootName;
+  };
   const SceneDoc& doc;
-  std::map<int, const ObjectDoc*> instances;
+  std::map<int, Scope> instances;
 
   void Index(const ObjectDoc& obj) {
-    if (obj.instance != 0) instances.emplace(obj.instance, &obj);
+    if (obj.instance != 0) instances.emplace(obj.instance, Scope{&obj, &obj.prefabRootName});
+    for (const auto& [id, name] : obj.outerScopes) instances.emplace(id, Scope{&obj, &name});
     for (const auto& c : obj.children) Index(c);
   }
 
@@ -560,10 +572,14 @@ struct Resolver {
       throw Error(field, ref.pathMark, "an object path starts with \"/\", not \"" + path + "\"");
     }
     std::vector<const ObjectDoc*> level;
+    const std::string* scopeRootName = nullptr;
     if (field.scope == 0) {
       for (const auto& root : doc.roots) level.push_back(&root);
+    } else if (auto scope = instances.find(field.scope); scope != instances.end()) {
+      level.push_back(scope->second.root);
+      scopeRootName = scope->second.rootName;
     } else {
-      level.push_back(instances.at(field.scope));
+      throw Error(field, ref.pathMark, "no object at path \"" + path + "\"");
     }
     std::vector<std::string_view> parts;
     for (std::string_view rest = std::string_view(path).substr(1); !rest.empty();) {
@@ -578,7 +594,7 @@ struct Resolver {
       std::vector<const ObjectDoc*> hits;
       for (const ObjectDoc* candidate : level) {
         // Inside a prefab the root keeps the name the prefab file gave it.
-        const std::string& name = (i == 0 && field.scope != 0) ? candidate->prefabRootName : candidate->name;
+        const std::string& name = (i == 0 && scopeRootName != nullptr) ? *scopeRootName : candidate->name;
         if (name == parts[i]) hits.push_back(candidate);
       }
       if (hits.empty()) throw Error(field, ref.pathMark, "no object at path \"" + path + "\"");
