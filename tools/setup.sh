@@ -8,8 +8,13 @@ packages=(
   g++ make cmake pkg-config
   # engine
   libsqlite3-dev libimgui-dev libbullet-dev
+  # window backend: window, GL loading, text, sound, font lookup, and fonts
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libfontconfig-dev libstb-dev
+  fonts-dejavu-core fonts-wqy-microhei
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # window tests and benchmarks: a virtual display with Mesa's software GL
+  xvfb xauth libgl1-mesa-dri
   # fuzzing (the fuzz preset builds with clang's libFuzzer)
   clang libclang-rt-14-dev
 )

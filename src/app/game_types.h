@@ -7,5 +7,7 @@ namespace rookshot {
 class TypeRegistry;
 
 void RegisterGameTypes(TypeRegistry& registry);
+// What the engine asks of the game at start-up (the shooting kit's gates).
+void InstallGameHooks();
 
 }  // namespace rookshot

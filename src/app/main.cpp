@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/app_events.h"
 #include "app/drive_modules.h"
 #include "app/game_types.h"
 #include "app/options.h"
@@ -18,10 +19,12 @@
 #include "platform/application.h"
 #include "platform/audio.h"
 #include "platform/automation.h"
+#include "platform/backend/sdl/window_backend.h"
 #include "platform/engine_types.h"
 #include "platform/frame_clock.h"
 #include "platform/gui.h"
 #include "platform/input.h"
+#include "platform/kit.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
@@ -82,7 +85,9 @@ int RunGame(const Options& options) {
   RegisterMediaTypes(TypeRegistry::Get());
   RegisterPhysicsTypes(TypeRegistry::Get());
   RegisterAnimTypes(TypeRegistry::Get());
+  RegisterKitTypes(TypeRegistry::Get());
   RegisterGameTypes(TypeRegistry::Get());
+  InstallGameHooks();
 
   std::string error;
   auto builds = BuildList::Load(AssetRoot() + "/build.yaml", &error);
@@ -121,6 +126,7 @@ int RunGame(const Options& options) {
   // changes nothing.
   RegisterUiDrive(DriveTable::Global());
   RegisterGuiDrive(DriveTable::Global());
+  RegisterKitDrive(DriveTable::Global());
   RegisterMediaDrive(DriveTable::Global());
   RegisterDriveModules(DriveTable::Global());
   std::optional<DriveScript> script;
@@ -141,16 +147,33 @@ int RunGame(const Options& options) {
   Prefs::Install(std::make_unique<PrefsStore>(options.prefsPath ? *options.prefsPath : DefaultPrefsPath()));
   FrameClock clock = FrameClock::Fixed();
   SceneManagerDriveScenes driveScenes(scenes);
+  std::unique_ptr<WindowBackend> window;
   std::unique_ptr<Driver> driver;
   if (script) {
-    driver = std::make_unique<Driver>(
-        *script, DriveHost{[&] { world.RunFrame(clock.NextFrame()); }, FrameClock::kHeadlessStep, &driveScenes});
+    // Drive runs keep the fixed step in a window too, so scripts count the same frames.
+    const auto frame = [&] {
+      world.RunFrame(clock.NextFrame());
+      if (window) window->Present();
+    };
+    driver = std::make_unique<Driver>(*script, DriveHost{frame, FrameClock::kHeadlessStep, &driveScenes});
     driver->ApplyLeadingPrefs();
   }
 
-  // No window backend in this build yet: every run is headless.
-  Application::SetHeadless(true);
-  Screen::SetSize(options.width, options.height);
+  if (options.headless) {
+    Application::SetHeadless(true);
+    Screen::SetSize(options.width, options.height);
+  } else {
+    WindowConfig config = WindowConfig::FromSettings(LoadSettings());
+    config.width = options.width;
+    config.height = options.height;
+    window = WindowBackend::Open(config, &error);
+    if (!window) {
+      std::fprintf(stderr, "rookshot: %s\n", error.c_str());
+      return WindowBackend::kNoDisplayStatus;
+    }
+    window->Install(world, [&world](bool paused) { PauseApplication(world, paused); });
+  }
+  RegisterWindowDrive(DriveTable::Global(), window.get());
   // An interstitial on show takes every touch and key until it is closed.
   Input::SetModalCapture([] { return AdsSdk::OverlayShown(); });
   // UI events and drawing, then the immediate-mode pass with every OnGUI.
@@ -183,8 +206,15 @@ int RunGame(const Options& options) {
   if (driver) {
     status = driver->Run(std::cout);
     driver.reset();
+  } else if (window) {
+    std::signal(SIGINT, OnQuitSignal);
+    std::signal(SIGTERM, OnQuitSignal);
+    FrameClock real = FrameClock::Real();
+    while (gQuit == 0 && !Application::quitting()) {
+      world.RunFrame(real.NextFrame());
+      window->Present();
+    }
   } else {
-    if (!options.headless) LogLine("rookshot: no window backend in this build; running headless");
     LogLine("rookshot: running; press Ctrl+C to quit");
     std::signal(SIGINT, OnQuitSignal);
     std::signal(SIGTERM, OnQuitSignal);

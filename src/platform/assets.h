@@ -45,7 +45,8 @@ class Texture final : public Asset {
   std::vector<uint8_t> pixels;
 };
 
-// A rectangle of a texture, for the widget UI.
+// A rectangle of a texture (texture pixels, y down from the top row), for
+// the widget UI.
 class Sprite final : public Asset {
  public:
   static constexpr std::string_view kKind = "sprite";
@@ -53,6 +54,12 @@ class Sprite final : public Asset {
   std::string_view Kind() const override { return kKind; }
   const Texture* texture;
   Rect rect;
+  // Edges that keep their size when the sprite is stretched (nine-slice),
+  // in texture pixels; all zero stretches the whole sprite.
+  struct Border {
+    float left = 0, right = 0, top = 0, bottom = 0;
+    bool empty() const { return left <= 0 && right <= 0 && top <= 0 && bottom <= 0; }
+  } border;
 };
 
 class Mesh final : public Asset {
@@ -71,7 +78,12 @@ class Material final : public Asset {
   static constexpr std::string_view kKind = "material";
   explicit Material(std::string name) : Asset(std::move(name)) {}
   std::string_view Kind() const override { return kKind; }
-  std::string shader = "lit";  // "lit", "unlit", "skybox", ...
+  // "lit", "unlit"; a skybox is "skybox" (a vertical gradient: `texture` a
+  // ramp from the zenith at its top row to the nadir, or a built-in one, tinted
+  // by `color`) or "skybox/cubemap" (`texture` six square faces stacked top
+  // to bottom: +x, -x, +y, -y, +z, -z). A colour alpha under 1 draws the
+  // mesh blended, after the opaque ones.
+  std::string shader = "lit";
   Color color = Color::White();
   const Texture* texture = nullptr;
 };

@@ -108,6 +108,37 @@ TEST_F(PhysicsTest, FastSphereEntersThinTriggerOnce) {
   }
 }
 
+// A small fast sphere passes a crow-sized sphere, either one the trigger: a
+// path through it is one enter and one exit for both at any speed, a path
+// beside it is nothing.
+TEST_F(PhysicsTest, FastSpherePassesSphereTriggerOnce) {
+  struct Case {
+    float offset;  // of the crow from the bullet's line
+    bool bulletIsTrigger;
+    bool meets;
+  };
+  const Case cases[] = {
+      {0, false, true}, {0.4f, false, true}, {0.6f, false, false}, {0.4f, true, true}, {0.6f, true, false},
+  };
+  for (const Case& c : cases) {
+    for (float speed : {2.5f, 37.0f, 250.0f, 1000.0f}) {
+      SCOPED_TRACE(::testing::Message() << "offset " << c.offset << " trigger bullet " << c.bulletIsTrigger << " speed "
+                                        << speed);
+      GameObject& crow = Ball("Crow", {c.offset, 0, 10}, 0.5f, !c.bulletIsTrigger).gameObject();
+      crow.AddComponent<Probe>();
+      GameObject& bullet = Ball("Bullet", {0, 0, speed < 10 ? 8.0f : 0.0f}, 0.02f, c.bulletIsTrigger).gameObject();
+      bullet.AddComponent<Probe>();
+      bullet.AddComponent<Mover>().velocity = {0, 0, speed};
+      while (bullet.transform().position().z < 12) Steps(1);
+      Steps(2);
+      const Lines crossed{"Crow.Enter:Bullet", "Bullet.Enter:Crow", "Crow.Exit:Bullet", "Bullet.Exit:Crow"};
+      EXPECT_EQ(Take(), c.meets ? crossed : Lines{});
+      world_.DestroyImmediate(crow);
+      world_.DestroyImmediate(bullet);
+    }
+  }
+}
+
 // Triggers count for queries only when asked; sweeps list every collider on
 // the way, nearest first, for a sphere and for a bare ray.
 TEST_F(PhysicsTest, QueriesIncludeTriggersOnlyWhenAsked) {
@@ -134,6 +165,34 @@ TEST_F(PhysicsTest, QueriesIncludeTriggersOnlyWhenAsked) {
     EXPECT_EQ(Names(Physics::SweepSphere({0, 0, 0}, {0, 0, 20}, radius, false)), (Lines{"Wall"}));
     EXPECT_EQ(Names(Physics::SweepSphere({0, 0, 0}, {0, 0, 6}, radius)), (Lines{"NearGate"}));
   }
+}
+
+// Queries between steps see objects where their transforms are now, and the
+// step still knows where they came from: a move made before a query and one
+// made after it both count toward the step's trigger crossings.
+TEST_F(PhysicsTest, QueriesSeeTransformsMovedSinceTheStep) {
+  GameObject& wall = Box("Wall", {0, 0, 10}, {2, 2, 1}).gameObject();
+  Ball("Runner", {-20, 0, 0}, 0.1f, true).gameObject().AddComponent<Probe>();
+  Box("Gate", {-15, 0, 0}, {0.05f, 2, 2}, true);
+  Steps(1);
+  wall.transform().SetPosition({0, 0, 5});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, &hit));
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+
+  GameObject& runner = *world_.Find("Runner");
+  runner.transform().SetPosition({-12, 0, 0});
+  EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, &hit));  // syncs the runner past the gate
+  runner.transform().SetPosition({-5, 0, 0});
+  Steps(1);
+  EXPECT_EQ(Take(), (Lines{"Runner.Enter:Gate"}));
+
+  // A collider gone between the query and the step leaves nothing behind.
+  runner.transform().SetPosition({-25, 0, 0});
+  EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100, &hit));
+  world_.DestroyImmediate(runner);
+  Steps(1);
+  EXPECT_EQ(Take(), Lines{});
 }
 
 // A hook may destroy its own object, the other one, or both, at once or at
@@ -223,38 +282,46 @@ TEST_F(PhysicsTest, KinematicBodyFollowsItsTransform) {
   EXPECT_EQ(Take(), (Lines{"Crate.Hit:Pusher"}));
 }
 
-// A falling body meets ground tagged "terrain" of each kind: a solid body
-// lands and hears one collision, a trigger body passes through and hears one
-// trigger enter. The ground's top is at y = 1 in every case.
+// A falling body meets ground tagged "terrain" of each kind, and a thin slab
+// at a speed that crosses it within one step: a solid body lands and hears
+// one collision, a trigger body passes through and hears one trigger enter.
+// The ground's top is at y = 1 in every case.
 TEST_F(PhysicsTest, FallingBodyMeetsTerrain) {
   Mesh quad("quad");
   quad.positions = {{-5, 1, -5}, {5, 1, -5}, {5, 1, 5}, {-5, 1, 5}};
   quad.indices = {0, 1, 2, 0, 2, 3};
-  const std::function<Collider&()> grounds[] = {
-      [&]() -> Collider& { return Box("Ground", {0, 0.5f, 0}, {10, 1, 10}); },
-      [&]() -> Collider& {
-        auto& t = Body<TerrainCollider>("Ground", {-5, 0, -5});
-        t.width = t.length = 10;
-        t.resolution = 3;
-        t.heights.assign(9, 1.0f);
-        t.heights[0] = 3;  // an uneven far corner
-        return Enable(t);
-      },
-      [&]() -> Collider& {
-        auto& m = Body<MeshCollider>("Ground", {0, 0, 0});
-        m.mesh = &quad;
-        return Enable(m);
-      },
+  struct Ground {
+    std::function<Collider&()> make;
+    float dropSpeed;
   };
-  for (const auto& makeGround : grounds) {
+  const Ground grounds[] = {
+      {[&]() -> Collider& { return Box("Ground", {0, 0.5f, 0}, {10, 1, 10}); }, 0},
+      {[&]() -> Collider& { return Box("Ground", {0, 0.95f, 0}, {10, 0.1f, 10}); }, 400},
+      {[&]() -> Collider& {
+         auto& t = Body<TerrainCollider>("Ground", {-5, 0, -5});
+         t.width = t.length = 10;
+         t.resolution = 3;
+         t.heights.assign(9, 1.0f);
+         t.heights[0] = 3;  // an uneven far corner
+         return Enable(t);
+       },
+       0},
+      {[&]() -> Collider& {
+         auto& m = Body<MeshCollider>("Ground", {0, 0, 0});
+         m.mesh = &quad;
+         return Enable(m);
+       },
+       0},
+  };
+  for (const Ground& g : grounds) {
     for (bool trigger : {false, true}) {
-      SCOPED_TRACE(trigger ? "trigger" : "solid");
-      GameObject& ground = makeGround().gameObject();
+      SCOPED_TRACE(::testing::Message() << (trigger ? "trigger" : "solid") << " drop " << g.dropSpeed);
+      GameObject& ground = g.make().gameObject();
       ground.SetTag("terrain");
       ground.AddComponent<Probe>();
       GameObject& crow = Ball("Crow", {0.5f, 3, 0.5f}, 0.25f, trigger).gameObject();
       auto& probe = crow.AddComponent<Probe>();
-      crow.AddComponent<Rigidbody>();
+      crow.AddComponent<Rigidbody>().SetVelocity({0, -g.dropSpeed, 0});
       Steps(75);
       if (trigger) {
         EXPECT_EQ(Take(), (Lines{"Ground.Enter:Crow", "Crow.Enter:Ground", "Ground.Exit:Crow", "Crow.Exit:Ground"}));

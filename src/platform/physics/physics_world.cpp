@@ -80,6 +80,9 @@ struct ColliderState {
   bool attached = false;
   bool isStatic = false;  // no Rigidbody anywhere above: scenery
   btVector3 lastOrigin{0, 0, 0};
+  // The pose at the first sync since the last step (see PhysicsScene::window_).
+  uint64_t window = 0;
+  btTransform windowStart = btTransform::getIdentity();
 };
 
 struct BodyState {
@@ -99,6 +102,8 @@ struct BodyState {
   Quaternion lastRot;
   bool written = false;
   btVector3 preStep{0, 0, 0};
+  uint64_t window = 0;
+  btTransform windowStart = btTransform::getIdentity();
 };
 
 namespace {
@@ -181,6 +186,40 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback {
   bool all_, triggers_;
   uint32_t exclude_;
 };
+
+// Whether a sphere of radius `ra` moving by `motion` from `from` touches a
+// still sphere of radius `rb` at `center`. The conservative advancement of
+// Bullet's sweep (btContinuousConvexCollision) step by step, with the exact
+// sphere distance in place of GJK, so both decide alike.
+bool SphereMeetsSphere(const btVector3& from, const btVector3& motion, btScalar ra, const btVector3& center,
+                       btScalar rb) {
+  constexpr btScalar kTolerance = 0.001f;  // close enough to count as touching
+  constexpr int kMaxSteps = 64;
+  btScalar lambda = 0, dist = 0;
+  btVector3 normal;  // from the still sphere toward the mover
+  auto measure = [&] {
+    const btVector3 gap = from + motion * lambda - center;
+    const btScalar length = gap.length();
+    if (!(length > 0)) return false;  // centres meet: no normal to advance along
+    dist = length - ra - rb;
+    normal = gap / length;
+    return true;
+  };
+  if (!measure()) return false;
+  // Moving away from (or along) the other sphere never touches it, even when
+  // starting inside.
+  if (-motion.dot(normal) <= SIMD_EPSILON) return false;
+  for (int steps = 0; dist > kTolerance;) {
+    const btScalar inward = -motion.dot(normal);
+    if (inward <= SIMD_EPSILON) return false;
+    const btScalar next = lambda + dist / inward;
+    if (next > 1 || next <= lambda) return false;
+    lambda = next;
+    if (!measure()) return false;
+    if (++steps > kMaxSteps) return false;
+  }
+  return lambda < 1;  // a touch exactly at the end is not kept
+}
 
 // Keeps each collider's nearest hit, nearest first.
 void NearestPerCollider(std::vector<RawHit>& hits) {
@@ -291,19 +330,37 @@ class PhysicsScene {
   // -- The step ---------------------------------------------------------------
   void Step(float dt) {
     if (dt <= 0) return;
-    sweeps_.clear();
     for (Collider* c : colliders_) {
       if (c->state_->owner.trigger != c->isTrigger) {
         Detach(*c);
         Attach(*c);
       }
     }
-    for (Rigidbody* r : bodies_) SyncBody(*r, dt);
-    for (Collider* c : colliders_) SyncCollider(*c, dt);
+    SyncTransforms(dt);
     dynamics_.stepSimulation(dt, 0, dt);
     for (Rigidbody* r : bodies_) WriteBack(*r);
     Gather();
+    sweeps_.clear();
+    ++window_;
     Deliver();
+  }
+
+  // Objects moved by their transform move their colliders. Runs at each step
+  // and before a query, so a query sees what the game sees now; moves made
+  // between two syncs of one step add up.
+  void SyncTransforms(float dt) {
+    for (Rigidbody* r : bodies_) SyncBody(*r, dt);
+    for (Collider* c : colliders_) SyncCollider(*c, dt);
+  }
+
+  // Once per frame and step: queries of one pass (every bullet's sweep in a
+  // fixed update) share the sync.
+  void SyncForQuery() {
+    const float dt = Time::fixedDeltaTime;
+    if (dt <= 0 || (queryFrame_ == Time::frameCount && queryWindow_ == window_)) return;
+    queryFrame_ = Time::frameCount;
+    queryWindow_ = window_;
+    SyncTransforms(dt);
   }
 
   // -- Queries ---------------------------------------------------------------
@@ -416,6 +473,8 @@ class PhysicsScene {
 
   void Detach(Collider& c) {
     ColliderState& s = *c.state_;
+    // A move noted before a query must not outlive its collider.
+    std::erase_if(sweeps_, [&](const SweepRequest& sw) { return sw.mover == &s.owner; });
     if (!s.attached) return;
     s.attached = false;
     if (s.object) {
@@ -478,11 +537,12 @@ class PhysicsScene {
         b.getCollisionShape()->calculateLocalInertia(mass, inertia);
         b.setMassProps(mass, inertia);
         b.updateInertiaTensor();
-        // Fast bodies sweep their motion against solid scenery.
+        // Fast bodies sweep their motion against solid scenery. A trigger
+        // body's sweep could never stop it, so it does none.
         btVector3 center;
         btScalar radius = 0;
         b.getCollisionShape()->getBoundingSphere(center, radius);
-        b.setCcdMotionThreshold(radius * 0.5f);
+        b.setCcdMotionThreshold(b.hasContactResponse() ? radius * 0.5f : 0);
         b.setCcdSweptSphereRadius(radius * 0.2f);
       }
       s.gravity = !r.useGravity;  // force the gravity branch below
@@ -525,13 +585,17 @@ class PhysicsScene {
     const Vector3 p = t.position();
     const Quaternion q = t.rotation();
     const btTransform pose = btTransform(ToBt(q), ToBt(p)) * OffsetOf(s);
+    if (s.window != window_) {
+      s.window = window_;
+      s.windowStart = b.getWorldTransform();
+    }
     if (r.isKinematic) {
-      // Bullet takes a kinematic body's velocity from the interpolation pose to the new one.
-      const btTransform previous = b.getWorldTransform();
-      const btVector3 from = previous.getOrigin();
-      b.setInterpolationWorldTransform(previous);
+      // Bullet takes a kinematic body's velocity from the interpolation pose
+      // to the new one: the pose the step started from.
+      const btVector3 from = b.getWorldTransform().getOrigin();
+      b.setInterpolationWorldTransform(s.windowStart);
       b.setWorldTransform(pose);
-      OwnerOf(&b)->velocity = (pose.getOrigin() - from) / dt;
+      OwnerOf(&b)->velocity = (pose.getOrigin() - s.windowStart.getOrigin()) / dt;
       s.written = false;
       if (s.primary != nullptr) NoteMove(*s.primary->state_, from, pose.getOrigin());
     } else if (!s.written || !(p == s.lastPos) || !(q == s.lastRot)) {
@@ -545,9 +609,13 @@ class PhysicsScene {
   void SyncCollider(Collider& c, float dt) {
     ColliderState& s = *c.state_;
     if (!s.object) return;
-    s.owner.velocity.setZero();
-    const btTransform pose = PoseOf(c.transform()) * s.offset;
     btCollisionObject& o = *s.object;
+    if (s.window != window_) {
+      s.window = window_;
+      s.windowStart = o.getWorldTransform();
+      s.owner.velocity.setZero();
+    }
+    const btTransform pose = PoseOf(c.transform()) * s.offset;
     if (pose.getOrigin() == o.getWorldTransform().getOrigin() && pose.getBasis() == o.getWorldTransform().getBasis()) {
       return;
     }
@@ -555,12 +623,12 @@ class PhysicsScene {
     o.setWorldTransform(pose);
     o.setInterpolationWorldTransform(pose);
     if (s.isStatic && !c.isTrigger) dynamics_.updateSingleAabb(&o);
-    s.owner.velocity = (pose.getOrigin() - from) / dt;
+    s.owner.velocity = (pose.getOrigin() - s.windowStart.getOrigin()) / dt;
     NoteMove(s, from, pose.getOrigin());
   }
 
   void NoteMove(const ColliderState& s, const btVector3& from, const btVector3& to) {
-    if ((to - from).length() > s.radius * kFastShare) sweeps_.push_back({&s.owner, FromBt(from), FromBt(to), s.radius});
+    if ((to - from).length() > s.radius * kFastShare) sweeps_.push_back({&s.owner, from, to, s.radius});
   }
 
   void WriteBack(Rigidbody& r) {
@@ -617,35 +685,35 @@ class PhysicsScene {
     }
     // Fast movers: every trigger crossed on the way counts as touched this step.
     for (const SweepRequest& sw : sweeps_) {
-      for (const RawHit& h : Sweep(sw.from, sw.to, sw.radius, true, true, sw.mover->group)) {
-        if (!sw.mover->trigger && !h.owner->trigger) continue;
-        Pair p = MakePair(*sw.mover, *h.owner);
-        p.point = h.point;
-        current_.push_back(p);
-      }
+      crossed_.clear();
+      Crossed(sw, crossed_);
+      for (const Owner* o : crossed_) current_.push_back(MakePair(*sw.mover, *o));
     }
     std::sort(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
     current_.erase(std::unique(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
                    current_.end());
 
     events_.clear();
-    std::vector<Event> enters;
+    enters_.clear();
     size_t i = 0, j = 0;
     while (i < previous_.size() || j < current_.size()) {
       if (j == current_.size() || (i < previous_.size() && previous_[i].key < current_[j].key)) {
         if (previous_[i].trigger) events_.push_back({EventKind::kTriggerExit, previous_[i]});
         ++i;
       } else if (i == previous_.size() || current_[j].key < previous_[i].key) {
-        enters.push_back({current_[j].trigger ? EventKind::kTriggerEnter : EventKind::kCollisionEnter, current_[j]});
+        enters_.push_back({current_[j].trigger ? EventKind::kTriggerEnter : EventKind::kCollisionEnter, current_[j]});
         ++j;
       } else {
         ++i;
         ++j;
       }
     }
-    std::stable_partition(enters.begin(), enters.end(),
-                          [](const Event& e) { return e.kind == EventKind::kTriggerEnter; });
-    events_.insert(events_.end(), enters.begin(), enters.end());
+    // After the exits: trigger enters, then collision enters.
+    for (EventKind kind : {EventKind::kTriggerEnter, EventKind::kCollisionEnter}) {
+      for (const Event& e : enters_) {
+        if (e.kind == kind) events_.push_back(e);
+      }
+    }
     std::swap(previous_, current_);
   }
 
@@ -659,10 +727,10 @@ class PhysicsScene {
 
   // Hooks of `self`'s objects about `other`; everything is resolved again
   // before each call, since any hook may destroy anything.
-  void DeliverSide(EventKind kind, ObjectId self, ObjectId other, const Pair& p, bool flip) {
+  void DeliverSide(EventKind kind, ObjectId self, ObjectId other, const Pair& p, bool flip,
+                   std::vector<Ref<Behaviour>>& targets) {
     Collider* me = Ref<Collider>::FromId(self).Get();
     if (me == nullptr) return;
-    std::vector<Ref<Behaviour>> targets;
     Targets(*me, targets);
     for (const Ref<Behaviour>& ref : targets) {
       Behaviour* b = ref.Get();
@@ -693,11 +761,19 @@ class PhysicsScene {
   }
 
   void Deliver() {
-    std::vector<Event> events = std::move(events_);
+    // Taken out, since a hook may step the world again; the buffer goes back
+    // for the next step when none did.
+    std::vector<Event> events;
+    events.swap(events_);
+    std::vector<Ref<Behaviour>> targets;
     for (const Event& e : events) {
       if (!Ref<Collider>::FromId(e.pair.a) || !Ref<Collider>::FromId(e.pair.b)) continue;
-      DeliverSide(e.kind, e.pair.a, e.pair.b, e.pair, false);
-      DeliverSide(e.kind, e.pair.b, e.pair.a, e.pair, true);
+      DeliverSide(e.kind, e.pair.a, e.pair.b, e.pair, false, targets);
+      DeliverSide(e.kind, e.pair.b, e.pair.a, e.pair, true, targets);
+    }
+    if (events_.empty()) {
+      events.clear();
+      events.swap(events_);
     }
   }
 
@@ -772,9 +848,60 @@ class PhysicsScene {
 
   struct SweepRequest {
     const Owner* mover;
-    Vector3 from, to;
+    btVector3 from, to;
     float radius;
   };
+
+  // Tests the broadphase candidates of a fast mover's sweep one by one.
+  class CrossingTest : public btBroadphaseAabbCallback {
+   public:
+    CrossingTest(const SweepRequest& sw, std::vector<const Owner*>& out)
+        : sw_(sw), sphere_(sw.radius), general_(true, true, sw.mover->group), out_(out) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+      auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      if (!Wanted(o, true, sw_.mover->group)) return true;
+      const Owner* owner = OwnerOf(o);
+      // Two solids crossing is a contact, which the sweep does not report.
+      if (!sw_.mover->trigger && !owner->trigger) return true;
+      const btCollisionShape* shape = o->getCollisionShape();
+      bool met = false;
+      if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        // Most fast crossings are bullets through crows: closed form, no GJK.
+        met = SphereMeetsSphere(sw_.from, sw_.to - sw_.from, sw_.radius, o->getWorldTransform().getOrigin(),
+                                static_cast<const btSphereShape*>(shape)->getRadius());
+      } else {
+        general_.hits.clear();
+        const btTransform a(btQuaternion::getIdentity(), sw_.from), b(btQuaternion::getIdentity(), sw_.to);
+        btCollisionWorld::objectQuerySingle(&sphere_, a, b, o, shape, o->getWorldTransform(), general_, 0);
+        met = !general_.hits.empty();
+      }
+      if (met) out_.push_back(owner);
+      return true;
+    }
+
+   private:
+    const SweepRequest& sw_;
+    btSphereShape sphere_;
+    SweepCollector general_;
+    std::vector<const Owner*>& out_;
+  };
+
+  // The colliders `sw`'s sphere touched on its way.
+  void Crossed(const SweepRequest& sw, std::vector<const Owner*>& out) {
+    if (sw.radius <= 1e-4f) {
+      for (const RawHit& h : Sweep(FromBt(sw.from), FromBt(sw.to), 0, true, true, sw.mover->group)) {
+        if (sw.mover->trigger || h.owner->trigger) out.push_back(h.owner);
+      }
+      return;
+    }
+    // Everything the sphere can touch lies in the box around its path.
+    CrossingTest test(sw, out);
+    const btVector3 reach(sw.radius, sw.radius, sw.radius);
+    btVector3 lo = sw.from, hi = sw.from;
+    lo.setMin(sw.to);
+    hi.setMax(sw.to);
+    broadphase_.aabbTest(lo - reach, hi + reach, test);
+  }
 
   World& world_;
   btDefaultCollisionConfiguration config_;
@@ -787,8 +914,13 @@ class PhysicsScene {
   std::vector<Rigidbody*> bodies_;
   uint32_t nextSerial_ = 1;
   std::vector<SweepRequest> sweeps_;
+  // Advanced by each step: the syncs between two steps share one window.
+  uint64_t window_ = 1;
+  int queryFrame_ = -1;
+  uint64_t queryWindow_ = 0;
+  std::vector<const Owner*> crossed_;
   std::vector<Pair> previous_, current_;
-  std::vector<Event> events_;
+  std::vector<Event> events_, enters_;
 };
 
 Vector3 PhysicsScene::gravity_ = {0, -9.81f, 0};
@@ -908,6 +1040,7 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float max
                       bool includeTriggers) {
   PhysicsScene* scene = CurrentScene();
   if (scene == nullptr) return false;
+  scene->SyncForQuery();
   auto raw = scene->Ray(origin, direction, maxDistance, false, includeTriggers);
   if (raw.empty()) return false;
   if (hit != nullptr) *hit = Resolve(raw.front());
@@ -918,6 +1051,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3
                                             bool includeTriggers) {
   PhysicsScene* scene = CurrentScene();
   if (scene == nullptr) return {};
+  scene->SyncForQuery();
   return ResolveAll(scene->Ray(origin, direction, maxDistance, true, includeTriggers));
 }
 
@@ -927,6 +1061,7 @@ bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& dir
   const Vector3 dir = direction.Normalized();
   if (scene == nullptr || dir == Vector3::Zero()) return false;
   const Vector3 to = origin + dir * std::min(maxDistance, 1e6f);
+  scene->SyncForQuery();
   auto raw = scene->Sweep(origin, to, radius, false, includeTriggers);
   if (raw.empty()) return false;
   if (hit != nullptr) *hit = Resolve(raw.front());
@@ -937,6 +1072,7 @@ std::vector<RaycastHit> Physics::SweepSphere(const Vector3& from, const Vector3&
                                              bool includeTriggers) {
   PhysicsScene* scene = CurrentScene();
   if (scene == nullptr) return {};
+  scene->SyncForQuery();
   return ResolveAll(scene->Sweep(from, to, radius, true, includeTriggers));
 }
 

@@ -1,0 +1,198 @@
+// rookshot-bench-bare: the render benchmark's geometry drawn by SDL2 and GL
+// alone, one instanced draw per mesh, no engine: the yardstick the game's
+// frame is held against. Reads what `rookshot-bench-render --dump` wrote.
+//
+//   rookshot-bench-bare FILE [--frames N] [--size WxH]
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "render_stats.h"
+
+namespace {
+
+struct Group {
+  GLuint vao = 0;
+  GLsizei indices = 0;
+  GLsizei instances = 0;
+  float color[4] = {};
+};
+
+const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 3) in mat4 aModel;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+void main() {
+  vNormal = mat3(aModel) * aNormal;
+  gl_Position = uViewProj * aModel * vec4(aPosition, 1.0);
+})";
+
+const char* kFragment = R"(#version 330 core
+in vec3 vNormal;
+uniform vec4 uColor;
+uniform vec3 uSun;
+out vec4 outColor;
+void main() {
+  vec3 n = normalize(vNormal);
+  outColor = vec4(uColor.rgb * (0.2 * (0.75 + 0.25 * n.y) + max(dot(n, uSun), 0.0)), 1.0);
+})";
+
+GLuint Compile(GLenum kind, const char* text) {
+  const GLuint shader = glCreateShader(kind);
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  return shader;
+}
+
+// Column-major 4x4, the same left-handed perspective the game uses.
+using Mat = std::vector<float>;
+Mat Multiply(const Mat& a, const Mat& b) {
+  Mat r(16, 0);
+  for (int c = 0; c < 4; ++c)
+    for (int row = 0; row < 4; ++row)
+      for (int k = 0; k < 4; ++k) r[c * 4 + row] += a[k * 4 + row] * b[c * 4 + k];
+  return r;
+}
+
+Mat ViewProj(float aspect) {
+  const float f = 1.0f / std::tan(30.0f * 3.14159265f / 180.0f);
+  const float n = 0.3f, far = 400.0f;
+  Mat p(16, 0);
+  p[0] = f / aspect, p[5] = f, p[10] = (far + n) / (far - n), p[14] = -2 * far * n / (far - n), p[11] = 1;
+  // The camera at (0, 2.5, -96) pitched 4 degrees down: the inverse of its pose.
+  const float a = 4.0f * 3.14159265f / 180.0f;
+  Mat rot = {1, 0, 0, 0, 0, std::cos(a), std::sin(a), 0, 0, -std::sin(a), std::cos(a), 0, 0, 0, 0, 1};
+  Mat move = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -2.5f, 96, 1};
+  return Multiply(p, Multiply(rot, move));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto processStart = std::chrono::steady_clock::now();
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s FILE [--frames N] [--size WxH]\n", argv[0]);
+    return 2;
+  }
+  int frames = 600, width = 1280, height = 720;
+  for (int i = 2; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(1, std::atoi(argv[i + 1]));
+    if (std::strcmp(argv[i], "--size") == 0) std::sscanf(argv[i + 1], "%dx%d", &width, &height);
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  char magic[4] = {};
+  in.read(magic, 4);
+  if (!in || std::memcmp(magic, "RBG1", 4) != 0) {
+    std::fprintf(stderr, "%s: not a geometry dump\n", argv[1]);
+    return 2;
+  }
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "no display: %s\n", SDL_GetError());
+    return 3;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_OPENGL);
+  SDL_GLContext context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
+  if (context == nullptr) {
+    std::fprintf(stderr, "no GL 3.3: %s\n", SDL_GetError());
+    return 3;
+  }
+  SDL_GL_SetSwapInterval(0);
+
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, Compile(GL_VERTEX_SHADER, kVertex));
+  glAttachShader(program, Compile(GL_FRAGMENT_SHADER, kFragment));
+  glLinkProgram(program);
+
+  const auto u32 = [&in] {
+    uint32_t v = 0;
+    in.read(reinterpret_cast<char*>(&v), 4);
+    return v;
+  };
+  std::vector<Group> groups(u32());
+  int64_t triangles = 0;
+  for (Group& g : groups) {
+    const uint32_t vertices = u32();
+    const uint32_t indices = u32();
+    std::vector<float> vbo(vertices * 6);
+    std::vector<uint32_t> ibo(indices);
+    in.read(reinterpret_cast<char*>(vbo.data()), static_cast<std::streamsize>(vbo.size() * 4));
+    in.read(reinterpret_cast<char*>(ibo.data()), static_cast<std::streamsize>(ibo.size() * 4));
+    in.read(reinterpret_cast<char*>(g.color), sizeof(g.color));
+    const uint32_t instances = u32();
+    std::vector<float> models(instances * 16);
+    in.read(reinterpret_cast<char*>(models.data()), static_cast<std::streamsize>(models.size() * 4));
+    g.indices = static_cast<GLsizei>(indices);
+    g.instances = static_cast<GLsizei>(instances);
+    triangles += static_cast<int64_t>(indices / 3) * instances;
+    GLuint buffers[3];
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(3, buffers);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbo.size() * 4), vbo.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<const void*>(12));
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size() * 4), models.data(), GL_STATIC_DRAW);
+    for (GLuint c = 0; c < 4; ++c) {
+      glEnableVertexAttribArray(3 + c);
+      glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, 64, reinterpret_cast<const void*>(static_cast<size_t>(c) * 16));
+      glVertexAttribDivisor(3 + c, 1);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[2]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibo.size() * 4), ibo.data(), GL_STATIC_DRAW);
+  }
+  if (!in) {
+    std::fprintf(stderr, "%s: cut short\n", argv[1]);
+    return 2;
+  }
+
+  glUseProgram(program);
+  const Mat viewProj = ViewProj(static_cast<float>(width) / static_cast<float>(height));
+  glUniformMatrix4fv(glGetUniformLocation(program, "uViewProj"), 1, GL_FALSE, viewProj.data());
+  glUniform3f(glGetUniformLocation(program, "uSun"), 0.38f, 0.74f, -0.55f);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
+  std::vector<double> ms;
+  double firstFrameMs = 0;
+  for (int i = 0; i < frames; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) {
+    }
+    glViewport(0, 0, width, height);
+    glClearColor(0.56f, 0.7f, 0.85f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (const Group& g : groups) {
+      glUniform4fv(glGetUniformLocation(program, "uColor"), 1, g.color);
+      glBindVertexArray(g.vao);
+      glDrawElementsInstanced(GL_TRIANGLES, g.indices, GL_UNSIGNED_INT, nullptr, g.instances);
+    }
+    SDL_GL_SwapWindow(window);
+    const auto end = std::chrono::steady_clock::now();
+    if (i == 0) firstFrameMs = std::chrono::duration<double, std::milli>(end - processStart).count();
+    ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+  }
+  rookshot::bench::PrintFrameFigures("bare", ms, firstFrameMs, static_cast<int>(groups.size()),
+                                     std::vector<int64_t>{triangles});
+  SDL_GL_DeleteContext(context);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
+}

@@ -1,0 +1,173 @@
+// rookshot-bench-render: the game's frame in a window (world, scene, 3D
+// view, UI, GUI pass) on the benchmark scene, with the figures to hold
+// beside the bare GL program (bare_gl.cpp).
+//
+//   rookshot-bench-render [--frames N] [--size WxH] [--scene FILE] [--dump FILE] [--views] [--no-shadows]
+//
+// Prints frame ms (median, 99th percentile), draw calls and submitted
+// triangles, start-up to the first presented frame and resident memory.
+// --dump writes every drawn mesh with its instances for the bare program;
+// --views also reports the submitted triangles looking every way round.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "content/content.h"
+#include "platform/assets.h"
+#include "platform/backend/sdl/window_backend.h"
+#include "platform/engine_types.h"
+#include "platform/frame_clock.h"
+#include "platform/game_object.h"
+#include "platform/gui.h"
+#include "platform/log.h"
+#include "platform/render.h"
+#include "platform/scene_manager.h"
+#include "platform/transform.h"
+#include "platform/type_info.h"
+#include "platform/ui.h"
+#include "platform/world.h"
+#include "render_scene.h"
+#include "render_stats.h"
+
+namespace rookshot {
+namespace {
+
+// Every mesh renderer as mesh + colour + model matrix, grouped so the bare
+// program draws each group in one instanced call.
+void Dump(World& world, const std::string& path) {
+  struct Group {
+    const Mesh* mesh;
+    Color color;
+    std::vector<Matrix4x4> models;
+  };
+  std::map<std::pair<const Mesh*, const Material*>, Group> groups;
+  for (Component* c : world.FindObjectsOfType(TypeOf<MeshRenderer>())) {
+    const auto* r = static_cast<const MeshRenderer*>(c);
+    if (!r->mesh || r->material() == nullptr) continue;
+    auto& g = groups.try_emplace({r->mesh.Get(), r->material()}, Group{r->mesh.Get(), r->material()->color, {}}).first->second;
+    g.models.push_back(r->transform().localToWorldMatrix());
+  }
+  std::ofstream out(path, std::ios::binary);
+  const auto put = [&out](const void* data, size_t bytes) { out.write(static_cast<const char*>(data), static_cast<std::streamsize>(bytes)); };
+  const auto u32 = [&put](uint32_t v) { put(&v, 4); };
+  put("RBG1", 4);
+  u32(static_cast<uint32_t>(groups.size()));
+  for (const auto& [key, g] : groups) {
+    const Mesh& m = *g.mesh;
+    u32(static_cast<uint32_t>(m.positions.size()));
+    u32(static_cast<uint32_t>(m.indices.size()));
+    for (size_t i = 0; i < m.positions.size(); ++i) {
+      const Vector3 n = i < m.normals.size() ? m.normals[i] : Vector3::Up();
+      const float v[6] = {m.positions[i].x, m.positions[i].y, m.positions[i].z, n.x, n.y, n.z};
+      put(v, sizeof(v));
+    }
+    put(m.indices.data(), m.indices.size() * 4);
+    const float color[4] = {g.color.r, g.color.g, g.color.b, g.color.a};
+    put(color, sizeof(color));
+    u32(static_cast<uint32_t>(g.models.size()));
+    for (const Matrix4x4& model : g.models) put(model.m, sizeof(model.m));
+  }
+}
+
+int Run(int argc, char** argv) {
+  const auto processStart = std::chrono::steady_clock::now();
+  int frames = 600;
+  int width = 1280;
+  int height = 720;
+  bool views = false;
+  bool shadows = true;
+  std::string scene = std::string(ROOKSHOT_ASSET_DIR) + "/scenes/bench_render.yaml";
+  std::string dump;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool more = i + 1 < argc;
+    if (arg == "--frames" && more) {
+      frames = std::max(1, std::atoi(argv[++i]));
+    } else if (arg == "--size" && more && std::sscanf(argv[++i], "%dx%d", &width, &height) == 2) {
+    } else if (arg == "--scene" && more) {
+      scene = argv[++i];
+    } else if (arg == "--dump" && more) {
+      dump = argv[++i];
+    } else if (arg == "--views") {
+      views = true;
+    } else if (arg == "--no-shadows") {
+      shadows = false;
+    } else {
+      std::fprintf(stderr, "usage: %s [--frames N] [--size WxH] [--scene FILE] [--dump FILE] [--views] [--no-shadows]\n", argv[0]);
+      return 2;
+    }
+  }
+  SetLogToStderr(false);
+  content::RegisterAll();
+  bench::RegisterRenderBenchAssets();
+  RegisterEngineTypes(TypeRegistry::Get());
+  RegisterUiTypes(TypeRegistry::Get());
+  RegisterMediaTypes(TypeRegistry::Get());
+
+  WindowConfig config;
+  config.width = width;
+  config.height = height;
+  config.vsync = false;
+  config.shadows = shadows;
+  std::string error;
+  auto window = WindowBackend::Open(config, &error);
+  if (!window) {
+    std::fprintf(stderr, "rookshot-bench-render: %s\n", error.c_str());
+    return WindowBackend::kNoDisplayStatus;
+  }
+  World world;
+  BuildList builds;
+  builds.Add({"bench", 0, scene});
+  SceneManager scenes(world, builds, ROOKSHOT_ASSET_DIR);
+  window->Install(world, nullptr);
+  world.SetPhaseHandler(FramePhase::kGui, [&world] {
+    UiUpdate(world);
+    GuiPass::Run(world);
+  });
+  if (!scenes.LoadSceneNow("bench")) return 2;
+  if (!dump.empty()) Dump(world, dump);
+
+  FrameClock clock = FrameClock::Fixed();
+  std::vector<double> ms;
+  std::vector<int64_t> triangles;
+  int drawCalls = 0;
+  double firstFrameMs = 0;
+  for (int i = 0; i < frames; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    world.RunFrame(clock.NextFrame());
+    window->Present();
+    const auto end = std::chrono::steady_clock::now();
+    if (i == 0) firstFrameMs = std::chrono::duration<double, std::milli>(end - processStart).count();
+    ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    triangles.push_back(window->LastFrame().sceneTriangles);
+    drawCalls = window->LastFrame().drawCalls;
+  }
+  bench::PrintFrameFigures("rookshot", ms, firstFrameMs, drawCalls, triangles);
+
+  if (views) {
+    // Every way round from the camera: culling and the far levels keep each
+    // view small.
+    Camera* camera = Camera::Main();
+    int64_t worst = 0;
+    for (int yaw = 0; yaw < 360; yaw += 30) {
+      camera->transform().SetEulerAngles({4, static_cast<float>(yaw), 0});
+      world.RunFrame(clock.NextFrame());
+      window->Present();
+      std::printf("view yaw %3d: %lld triangles submitted\n", yaw, static_cast<long long>(window->LastFrame().sceneTriangles));
+      worst = std::max(worst, window->LastFrame().sceneTriangles);
+    }
+    std::printf("views: at most %lld triangles submitted\n", static_cast<long long>(worst));
+  }
+  for (GameObject* root : world.Roots()) world.DestroyImmediate(*root);
+  return 0;
+}
+
+}  // namespace
+}  // namespace rookshot
+
+int main(int argc, char** argv) { return rookshot::Run(argc, argv); }

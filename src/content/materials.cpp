@@ -1,0 +1,48 @@
+#include "content/materials.h"
+
+#include <array>
+#include <memory>
+
+#include "platform/assets.h"
+
+namespace rookshot::content {
+namespace {
+
+struct MaterialSpec {
+  const char* name;
+  const char* texture;
+  Color tint;
+};
+
+constexpr std::array kMaterials{
+    MaterialSpec{"default", "white", Color::White()},
+    MaterialSpec{"props", "props", Color::White()},
+    MaterialSpec{"crow_black", "crow_black", Color::White()},
+    MaterialSpec{"crow_beak", "crow_beak", Color::White()},
+    MaterialSpec{"bark", "bark", Color::White()},
+    MaterialSpec{"leaves", "leaves", Color::White()},
+    MaterialSpec{"pine_needles", "pine_needles", Color::White()},
+    MaterialSpec{"grass", "grass", Color::White()},
+    MaterialSpec{"rock", "rock", Color::White()},
+    MaterialSpec{"wood", "wood", Color::White()},
+    MaterialSpec{"barn_red", "barn_red", Color::White()},
+    MaterialSpec{"stone", "stone", Color::White()},
+    MaterialSpec{"metal", "metal", Color::White()},
+    MaterialSpec{"brass", "brass", Color::White()},
+    MaterialSpec{"ground_farm", "ground_farm", Color::White()},
+    MaterialSpec{"ground_wood", "ground_wood", Color::White()},
+    MaterialSpec{"ground_village", "ground_village", Color::White()},
+};
+
+}  // namespace
+
+void RegisterMaterials() {
+  for (const MaterialSpec& spec : kMaterials) {
+    auto material = std::make_unique<Material>(spec.name);
+    material->texture = Assets::Find<Texture>(spec.texture);
+    material->color = spec.tint;
+    Assets::Add(std::move(material));
+  }
+}
+
+}  // namespace rookshot::content

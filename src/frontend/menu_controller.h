@@ -1,0 +1,62 @@
+// The menu front end: main menu, level screen, settings and quit dialogs,
+// their buttons and the back key.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/game_object.h"
+#include "platform/object.h"
+#include "platform/ui.h"
+
+namespace rookshot {
+
+class MenuController final : public Behaviour {
+ public:
+  static constexpr const char* kTypeName = "MenuController";
+  static void Declare(TypeDecl<MenuController>& d);
+
+  // The level the level screen's play button starts.
+  static inline int selectedLevel = 1;
+
+  Ref<GameObject> menuCanvas;
+  Ref<GameObject> levelCanvas;
+  Ref<GameObject> quitDialog;
+  Ref<GameObject> settingDialog;
+  // The loading panel, with the loader on it.
+  Ref<GameObject> loading_level;
+  Ref<GameObject> remove_ad_btn;
+  // Entry n - 1 for level n.
+  std::vector<Ref<Button>> levelBtns;
+  Ref<GameObject> soundOn;
+  Ref<GameObject> soundOff;
+  Ref<GameObject> musicOn;
+  Ref<GameObject> musicOff;
+  Ref<GameObject> titleObj;
+
+  void playBtnClickedMenu();
+  void backBtnClickLevels();
+  void settingBtnClicked();
+  void crossBtnClickSettingDialog();
+  void soundToggleBtnClicked();
+  void musicToggleBtnClicked();
+  void yesBtnClickedQuitDialog();
+  void noBtnClickedQuitDialog();
+  void levelBtnClicked(int btn);
+  void playBtnClickedLevel();
+  void moreBtnClicked() { Click(); }
+  void fbBtnClicked() { Click(); }
+  // The purchase itself lies outside the game; only the click.
+  void removeAdsBtnClick(std::string productId);
+  void shareBtnClicked() {}
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  void sound_MusicSet();
+  void Click();
+};
+
+}  // namespace rookshot

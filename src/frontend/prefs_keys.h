@@ -1,0 +1,28 @@
+// Every key the main game keeps in the preferences store. The names, their
+// value kinds and what an absent key means are the stored format: an
+// installation that already holds them must read back the same way.
+//
+//   key                       kind    absent reads   written by
+//   UnlockLevel               int     0              staticGameValue (creation), GamePlayBtnHandler (unlock)
+//   SFX                       int     0              MyAudioSettings (first start, toggle); 1 = on
+//   BackgroundSound           int     0              MyAudioSettings (first start, toggle); 1 = on
+//   RemoveAds                 int     0              GameController (creation, 1 only); 0 = ads removed
+//   canShowFirstTimeAdsNow    string  ""             GameController (first start, "True")
+//   firstTimePP               int     absent         LoadLevel_splashScript (as the policy scene loads)
+//   firstTimePrivacyPolicy    int     absent         PrivacyPolicyManager (accept)
+#pragma once
+
+namespace rookshot::keys {
+
+inline constexpr char kUnlockLevel[] = "UnlockLevel";
+inline constexpr char kSFX[] = "SFX";
+inline constexpr char kBackgroundSound[] = "BackgroundSound";
+inline constexpr char kRemoveAds[] = "RemoveAds";
+inline constexpr char kCanShowFirstTimeAdsNow[] = "canShowFirstTimeAdsNow";
+inline constexpr char kFirstTimePP[] = "firstTimePP";
+inline constexpr char kFirstTimePrivacyPolicy[] = "firstTimePrivacyPolicy";
+
+// The first-time ads flag counts only as this exact word.
+inline constexpr char kTrue[] = "True";
+
+}  // namespace rookshot::keys

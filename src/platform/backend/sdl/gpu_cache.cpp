@@ -1,0 +1,156 @@
+#include "platform/backend/sdl/gpu_cache.h"
+
+#include <vector>
+
+#include "platform/backend/sdl/mesh_lod.h"
+
+namespace rookshot::gl {
+namespace {
+
+GLuint MakeTexture(int width, int height, const uint8_t* rgba) {
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  return name;
+}
+
+// Interleaved position, normal, uv.
+constexpr GLsizei kStride = 8 * sizeof(float);
+
+void Append(std::vector<float>& out, const std::vector<Vector3>& p, const std::vector<Vector3>& n,
+            const std::vector<Vector2>& uv) {
+  for (size_t i = 0; i < p.size(); ++i) {
+    const Vector3 normal = i < n.size() ? n[i] : Vector3::Up();
+    const Vector2 t = i < uv.size() ? uv[i] : Vector2{};
+    out.insert(out.end(), {p[i].x, p[i].y, p[i].z, normal.x, normal.y, normal.z, t.x, t.y});
+  }
+}
+
+}  // namespace
+
+TextureCache::~TextureCache() {
+  for (auto& [texture, entry] : textures_) glDeleteTextures(1, &entry.name);
+  for (auto& [texture, name] : cubes_) glDeleteTextures(1, &name);
+  if (white_ != 0) glDeleteTextures(1, &white_);
+}
+
+GLuint TextureCache::White() {
+  if (white_ == 0) {
+    const uint8_t pixel[4] = {255, 255, 255, 255};
+    white_ = MakeTexture(1, 1, pixel);
+  }
+  return white_;
+}
+
+GLuint TextureCache::Get(const Texture* texture) {
+  if (texture == nullptr || texture->width <= 0 || texture->height <= 0 ||
+      texture->pixels.size() < static_cast<size_t>(texture->width) * texture->height * 4) {
+    return White();
+  }
+  Entry& entry = textures_[texture];
+  if (entry.name != 0 && entry.width == texture->width && entry.height == texture->height &&
+      entry.pixels == texture->pixels.data()) {
+    return entry.name;
+  }
+  if (entry.name != 0) glDeleteTextures(1, &entry.name);
+  entry = {MakeTexture(texture->width, texture->height, texture->pixels.data()), texture->width, texture->height,
+           texture->pixels.data()};
+  return entry.name;
+}
+
+GLuint TextureCache::Cube(const Texture* texture) {
+  if (texture == nullptr || texture->width <= 0 || texture->height != texture->width * 6 ||
+      texture->pixels.size() < static_cast<size_t>(texture->width) * texture->height * 4) {
+    return 0;
+  }
+  auto it = cubes_.find(texture);
+  if (it != cubes_.end()) return it->second;
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_CUBE_MAP, name);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const size_t face = static_cast<size_t>(texture->width) * texture->width * 4;
+  for (int i = 0; i < 6; ++i) {
+    glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, 0, GL_RGBA8, texture->width, texture->width, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, texture->pixels.data() + face * i);
+  }
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  for (GLenum axis : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R}) {
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, axis, GL_CLAMP_TO_EDGE);
+  }
+  cubes_.emplace(texture, name);
+  return name;
+}
+
+MeshCache::~MeshCache() {
+  for (auto& [mesh, gpu] : meshes_) {
+    glDeleteVertexArrays(1, &gpu.vao);
+    glDeleteBuffers(1, &gpu.vbo);
+    glDeleteBuffers(1, &gpu.ibo);
+  }
+}
+
+const GpuMesh* MeshCache::Get(const Mesh* mesh) {
+  if (mesh == nullptr || mesh->indices.size() < 3 || mesh->positions.empty()) return nullptr;
+  auto it = meshes_.find(mesh);
+  if (it != meshes_.end()) return &it->second;
+
+  GpuMesh gpu;
+  MeshBounds(mesh->positions, &gpu.center, &gpu.radius);
+  std::vector<float> vertices;
+  std::vector<uint32_t> indices = mesh->indices;
+  Append(vertices, mesh->positions, mesh->normals, mesh->uvs);
+  gpu.levels[0] = {0, static_cast<GLsizei>(indices.size())};
+  // Small meshes are their own far levels; big ones (terrain, trees) get
+  // clustered copies, each about a quarter of the one before.
+  constexpr size_t kWorthReducing = 600;  // indices
+  int cells = 64;
+  for (int level = 1; level < GpuMesh::kLevels; ++level) {
+    gpu.levels[level] = gpu.levels[level - 1];
+    const auto previous = static_cast<size_t>(gpu.levels[level - 1].count);
+    if (previous < kWorthReducing) continue;
+    LodMesh lod;
+    for (; cells >= 2; cells /= 2) {
+      lod = ClusterMesh(*mesh, cells);
+      if (lod.indices.size() * 10 <= previous * 3) break;
+    }
+    if (lod.indices.empty() || lod.indices.size() >= previous) continue;
+    const auto base = static_cast<uint32_t>(vertices.size() / 8);
+    Append(vertices, lod.positions, lod.normals, lod.uvs);
+    gpu.levels[level] = {static_cast<GLsizei>(indices.size()), static_cast<GLsizei>(lod.indices.size())};
+    for (uint32_t index : lod.indices) indices.push_back(base + index);
+  }
+
+  glGenVertexArrays(1, &gpu.vao);
+  glBindVertexArray(gpu.vao);
+  glGenBuffers(1, &gpu.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kStride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<const void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<const void*>(6 * sizeof(float)));
+  for (GLuint column = 3; column < 7; ++column) {
+    glEnableVertexAttribArray(column);
+    glVertexAttribDivisor(column, 1);
+  }
+  glGenBuffers(1, &gpu.ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+               GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  return &meshes_.emplace(mesh, gpu).first->second;
+}
+
+}  // namespace rookshot::gl

@@ -1,0 +1,73 @@
+// What the GPU holds for the game's assets: textures (2D and cube maps) and
+// meshes with their levels of detail, made on first use and kept for the
+// run, like the assets themselves.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+
+#include "platform/assets.h"
+
+namespace rookshot::gl {
+
+class TextureCache {
+ public:
+  TextureCache() = default;
+  ~TextureCache();
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+
+  // The texture's GL name; a white pixel for null or an empty texture.
+  GLuint Get(const Texture* texture);
+  GLuint White();
+  // A cube map from six square faces stacked top to bottom (+x, -x, +y,
+  // -y, +z, -z); 0 when the texture is not that shape.
+  GLuint Cube(const Texture* texture);
+
+ private:
+  struct Entry {
+    GLuint name = 0;
+    int width = 0;
+    int height = 0;
+    const uint8_t* pixels = nullptr;  // re-upload when the data moved
+  };
+  std::unordered_map<const Texture*, Entry> textures_;
+  std::unordered_map<const Texture*, GLuint> cubes_;
+  GLuint white_ = 0;
+};
+
+// A mesh on the GPU: one vertex and one index buffer holding the full mesh
+// and its coarser levels, and a bounding sphere in mesh space.
+struct GpuMesh {
+  static constexpr int kLevels = 3;
+  struct Range {
+    GLsizei first = 0;  // into the index buffer, in indices
+    GLsizei count = 0;
+  };
+  GLuint vao = 0;
+  GLuint vbo = 0;
+  GLuint ibo = 0;
+  std::array<Range, kLevels> levels{};
+  Vector3 center;
+  float radius = 0;
+};
+
+class MeshCache {
+ public:
+  MeshCache() = default;
+  ~MeshCache();
+  MeshCache(const MeshCache&) = delete;
+  MeshCache& operator=(const MeshCache&) = delete;
+
+  // Null for a mesh with no triangles. Attributes 3..6 (the per-instance
+  // model matrix) read from `instanceBuffer`, set per draw by the caller.
+  const GpuMesh* Get(const Mesh* mesh);
+
+ private:
+  std::unordered_map<const Mesh*, GpuMesh> meshes_;
+};
+
+}  // namespace rookshot::gl

@@ -1,0 +1,322 @@
+#include "platform/backend/sdl/mixer_device.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/log.h"
+#include "platform/transform.h"
+
+namespace rookshot {
+namespace {
+
+// Main voices own these channels; one-shots take any of the rest.
+constexpr int kVoiceChannels = 48;
+constexpr int kOneShotChannels = 48;
+
+int MixVolume(float volume) { return std::clamp(static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME); }
+
+void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// A 16-bit WAV in memory: what the music stream decoder reads.
+std::vector<uint8_t> WavBytes(const AudioClip& clip) {
+  std::vector<uint8_t> out;
+  const auto dataBytes = static_cast<uint32_t>(clip.samples.size() * 2);
+  const auto channels = static_cast<uint32_t>(clip.channels);
+  const auto rate = static_cast<uint32_t>(clip.sampleRate);
+  out.insert(out.end(), {'R', 'I', 'F', 'F'});
+  PutLe(out, 36 + dataBytes, 4);
+  out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  PutLe(out, 16, 4);
+  PutLe(out, 1, 2);  // PCM
+  PutLe(out, channels, 2);
+  PutLe(out, rate, 4);
+  PutLe(out, rate * channels * 2, 4);
+  PutLe(out, channels * 2, 2);
+  PutLe(out, 16, 2);
+  out.insert(out.end(), {'d', 'a', 't', 'a'});
+  PutLe(out, dataBytes, 4);
+  for (float sample : clip.samples) {
+    const auto s = static_cast<int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
+    PutLe(out, static_cast<uint16_t>(s), 2);
+  }
+  return out;
+}
+
+}  // namespace
+
+StereoGains PanFor(const AudioMix& mix, const Vector3& listener, const Vector3& listenerRight) {
+  const Vector3 offset = mix.position - listener;
+  const float distance = offset.Magnitude();
+  if (mix.spatialBlend <= 0 || distance < 1e-4f) return {};
+  const float side = std::clamp(Vector3::Dot(offset / distance, listenerRight.Normalized()), -1.0f, 1.0f);
+  const float pan = side * std::clamp(mix.spatialBlend, 0.0f, 1.0f);
+  // Equal power across the arc, scaled so the middle is full on both sides.
+  const float angle = (pan + 1) * Mathf::kPi * 0.25f;
+  const auto gain = [](float g) { return static_cast<uint8_t>(std::lround(std::clamp(g / 0.70710678f, 0.0f, 1.0f) * 255)); };
+  return {gain(std::cos(angle)), gain(std::sin(angle))};
+}
+
+struct MixerAudioDevice::Clip {
+  std::vector<uint8_t> pcm;  // device format
+  Mix_Chunk* chunk = nullptr;
+  std::vector<uint8_t> wav;  // for the music stream
+  Mix_Music* music = nullptr;
+  ~Clip() {
+    if (music != nullptr) Mix_FreeMusic(music);
+    if (chunk != nullptr) Mix_FreeChunk(chunk);
+  }
+};
+
+struct MixerAudioDevice::Slot {
+  std::string owner;
+  AudioPlayState state = AudioPlayState::kStopped;
+  const AudioClip* clip = nullptr;
+  Voice main;
+  bool music = false;  // the main voice is the music stream
+  std::vector<Voice> oneShots;
+  AudioMix mix;
+  double startedAt = 0;  // the device clock, less time spent paused
+  double pausedAt = 0;
+};
+
+std::unique_ptr<MixerAudioDevice> MixerAudioDevice::Open() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    Log("sound: no audio device (", SDL_GetError(), "); playing silently");
+    return nullptr;
+  }
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    Log("sound: no audio device (", Mix_GetError(), "); playing silently");
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  std::unique_ptr<MixerAudioDevice> device(new MixerAudioDevice());
+  Mix_QuerySpec(&device->rate_, &device->format_, &device->channels_);
+  Mix_AllocateChannels(kVoiceChannels + kOneShotChannels);
+  Mix_ReserveChannels(kVoiceChannels);
+  device->mixerOwner_.assign(kVoiceChannels, 0);
+  Log("sound: ", SDL_GetCurrentAudioDriver() != nullptr ? SDL_GetCurrentAudioDriver() : "?", " at ", device->rate_,
+      " Hz");
+  return device;
+}
+
+MixerAudioDevice::~MixerAudioDevice() {
+  Mix_HaltMusic();
+  Mix_HaltChannel(-1);
+  clips_.clear();
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+double MixerAudioDevice::Now() const { return static_cast<double>(SDL_GetTicks64()) / 1000.0; }
+
+MixerAudioDevice::Slot* MixerAudioDevice::Find(AudioChannel channel) const {
+  if (channel == 0 || channel > slots_.size()) return nullptr;
+  return slots_[channel - 1].get();
+}
+
+MixerAudioDevice::Clip& MixerAudioDevice::Converted(const AudioClip& clip) {
+  auto& slot = clips_[&clip];
+  if (slot) return *slot;
+  slot = std::make_unique<Clip>();
+  if (clip.samples.empty() || clip.sampleRate <= 0 || clip.channels <= 0) return *slot;
+  SDL_AudioCVT cvt;
+  if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, static_cast<Uint8>(clip.channels), clip.sampleRate, format_,
+                        static_cast<Uint8>(channels_), rate_) < 0) {
+    Log("sound: cannot convert ", clip.name(), ": ", SDL_GetError());
+    return *slot;
+  }
+  const size_t bytes = clip.samples.size() * sizeof(float);
+  slot->pcm.resize(bytes * static_cast<size_t>(std::max(cvt.len_mult, 1)));
+  std::memcpy(slot->pcm.data(), clip.samples.data(), bytes);
+  cvt.buf = slot->pcm.data();
+  cvt.len = static_cast<int>(bytes);
+  if (cvt.needed != 0 && SDL_ConvertAudio(&cvt) != 0) {
+    slot->pcm.clear();
+    return *slot;
+  }
+  slot->pcm.resize(static_cast<size_t>(cvt.needed != 0 ? cvt.len_cvt : cvt.len));
+  slot->chunk = Mix_QuickLoad_RAW(slot->pcm.data(), static_cast<Uint32>(slot->pcm.size()));
+  return *slot;
+}
+
+bool MixerAudioDevice::IsMusic(AudioChannel channel) const {
+  const AudioSource* music = Audio::MusicSource();
+  return music != nullptr && music->channel() == channel;
+}
+
+bool MixerAudioDevice::Sounding(const Voice& voice) const {
+  return voice.mixer >= 0 && Mix_Playing(voice.mixer) != 0 && Mix_GetChunk(voice.mixer) == voice.chunk;
+}
+
+int MixerAudioDevice::ClaimMixerChannel() {
+  for (int i = 0; i < kVoiceChannels; ++i) {
+    const Slot* owner = Find(mixerOwner_[i]);
+    if (owner == nullptr || owner->main.mixer != i || State(mixerOwner_[i]) == AudioPlayState::kStopped) return i;
+  }
+  return -1;
+}
+
+void MixerAudioDevice::ApplyMix(const Voice& voice, const AudioMix& mix, float volumeScale) {
+  if (voice.mixer < 0) return;
+  Mix_Volume(voice.mixer, MixVolume(mix.volume * volumeScale));
+  Vector3 where;
+  Vector3 right = Vector3::Right();
+  if (const AudioListener* listener = AudioListener::Current()) {
+    where = listener->transform().position();
+    right = listener->transform().right();
+  }
+  const StereoGains gains = PanFor(mix, where, right);
+  Mix_SetPanning(voice.mixer, gains.left, gains.right);
+}
+
+AudioChannel MixerAudioDevice::Open(std::string_view owner) {
+  auto slot = std::make_unique<Slot>();
+  slot->owner = std::string(owner);
+  slots_.push_back(std::move(slot));
+  return static_cast<AudioChannel>(slots_.size());
+}
+
+void MixerAudioDevice::Close(AudioChannel channel) {
+  if (Find(channel) == nullptr) return;
+  Stop(channel);
+  slots_[channel - 1].reset();
+}
+
+void MixerAudioDevice::Play(AudioChannel channel, const AudioClip& clip, const AudioMix& mix) {
+  Slot* slot = Find(channel);
+  if (slot == nullptr) return;
+  Stop(channel);
+  Clip& converted = Converted(clip);
+  slot->clip = &clip;
+  slot->mix = mix;
+  slot->state = AudioPlayState::kPlaying;
+  slot->startedAt = Now();
+  slot->music = IsMusic(channel);
+  if (slot->music) {
+    if (converted.music == nullptr && !clip.samples.empty()) {
+      converted.wav = WavBytes(clip);
+      converted.music = Mix_LoadMUS_RW(SDL_RWFromConstMem(converted.wav.data(), static_cast<int>(converted.wav.size())), 1);
+    }
+    if (converted.music != nullptr) {
+      Mix_VolumeMusic(MixVolume(mix.volume));
+      Mix_PlayMusic(converted.music, mix.loop ? -1 : 1);
+      if (held_) Mix_PauseMusic();
+    }
+    return;
+  }
+  if (converted.chunk == nullptr) return;
+  const int mixer = ClaimMixerChannel();
+  if (mixer < 0) return;  // every voice busy: this one stays silent
+  mixerOwner_[mixer] = channel;
+  slot->main = {mixer, converted.chunk};
+  ApplyMix(slot->main, mix, 1);
+  Mix_PlayChannel(mixer, converted.chunk, mix.loop ? -1 : 0);
+  if (held_) Mix_Pause(mixer);
+}
+
+void MixerAudioDevice::Pause(AudioChannel channel) {
+  Slot* slot = Find(channel);
+  if (slot == nullptr || State(channel) != AudioPlayState::kPlaying) return;
+  slot->state = AudioPlayState::kPaused;
+  slot->pausedAt = Now();
+  Hold(*slot, true);
+}
+
+void MixerAudioDevice::Resume(AudioChannel channel) {
+  Slot* slot = Find(channel);
+  if (slot == nullptr || slot->state != AudioPlayState::kPaused) return;
+  slot->state = AudioPlayState::kPlaying;
+  slot->startedAt += Now() - slot->pausedAt;
+  if (!held_) Hold(*slot, false);
+}
+
+void MixerAudioDevice::Stop(AudioChannel channel) {
+  Slot* slot = Find(channel);
+  if (slot == nullptr) return;
+  if (slot->music && slot->state != AudioPlayState::kStopped) Mix_HaltMusic();
+  EachVoice(*slot, [](int mixer) { Mix_HaltChannel(mixer); });
+  slot->oneShots.clear();
+  slot->main = {};
+  slot->music = false;
+  slot->state = AudioPlayState::kStopped;
+}
+
+void MixerAudioDevice::PlayOneShot(AudioChannel channel, const AudioClip& clip, float volumeScale, const AudioMix& mix) {
+  Slot* slot = Find(channel);
+  if (slot == nullptr) return;
+  Clip& converted = Converted(clip);
+  if (converted.chunk == nullptr) return;
+  std::erase_if(slot->oneShots, [this](const Voice& v) { return !Sounding(v); });
+  const int mixer = Mix_PlayChannel(-1, converted.chunk, 0);
+  if (mixer < 0) return;  // all one-shot channels busy
+  const Voice voice{mixer, converted.chunk};
+  ApplyMix(voice, mix, volumeScale);
+  if (held_ || slot->state == AudioPlayState::kPaused) Mix_Pause(mixer);
+  slot->oneShots.push_back(voice);
+}
+
+void MixerAudioDevice::SetMix(AudioChannel channel, const AudioMix& mix) {
+  Slot* slot = Find(channel);
+  if (slot == nullptr) return;
+  slot->mix = mix;
+  if (slot->music) {
+    if (slot->state != AudioPlayState::kStopped) Mix_VolumeMusic(MixVolume(mix.volume));
+  } else if (Sounding(slot->main)) {
+    ApplyMix(slot->main, mix, 1);
+  }
+}
+
+AudioPlayState MixerAudioDevice::State(AudioChannel channel) const {
+  const Slot* slot = Find(channel);
+  if (slot == nullptr || slot->state == AudioPlayState::kStopped) return AudioPlayState::kStopped;
+  if (slot->state == AudioPlayState::kPaused) return AudioPlayState::kPaused;
+  // A voice that ran to its end (or never got a channel) has stopped.
+  if (slot->music) return Mix_PlayingMusic() != 0 ? AudioPlayState::kPlaying : AudioPlayState::kStopped;
+  return Sounding(slot->main) ? AudioPlayState::kPlaying : AudioPlayState::kStopped;
+}
+
+float MixerAudioDevice::PlaybackTime(AudioChannel channel) const {
+  const Slot* slot = Find(channel);
+  if (slot == nullptr || slot->clip == nullptr || State(channel) == AudioPlayState::kStopped) return 0;
+  const double end = slot->state == AudioPlayState::kPaused ? slot->pausedAt : Now();
+  double t = end - slot->startedAt;
+  const double length = slot->clip->length();
+  if (slot->mix.loop && length > 0) t = std::fmod(t, length);
+  return static_cast<float>(std::clamp(t, 0.0, std::max(length, 0.0)));
+}
+
+void MixerAudioDevice::HoldAll(bool held) {
+  if (held == held_) return;
+  held_ = held;
+  const double now = Now();
+  for (const auto& slot : slots_) {
+    if (!slot || State(static_cast<AudioChannel>(&slot - slots_.data() + 1)) != AudioPlayState::kPlaying) continue;
+    // Time held does not count as played.
+    if (held) {
+      slot->pausedAt = now;
+    } else {
+      slot->startedAt += now - slot->pausedAt;
+    }
+    Hold(*slot, held);
+  }
+}
+
+void MixerAudioDevice::EachVoice(const Slot& slot, const std::function<void(int mixer)>& apply) const {
+  if (!slot.music && Sounding(slot.main)) apply(slot.main.mixer);
+  for (const Voice& shot : slot.oneShots) {
+    if (Sounding(shot)) apply(shot.mixer);
+  }
+}
+
+void MixerAudioDevice::Hold(const Slot& slot, bool held) {
+  if (slot.music) held ? Mix_PauseMusic() : Mix_ResumeMusic();
+  EachVoice(slot, [held](int mixer) { held ? Mix_Pause(mixer) : Mix_Resume(mixer); });
+}
+
+}  // namespace rookshot

@@ -1,0 +1,90 @@
+// The desktop window: an SDL2 window with an OpenGL 3.3 core context, its
+// input into the engine's queue, the 3D view, the widget UI, the immediate-
+// mode GUI and sound. The app opens it unless run with --headless; nothing
+// here names SDL or GL, so the app stays free of them.
+//
+//   std::string why;
+//   auto window = WindowBackend::Open(WindowConfig::FromSettings(settings), &why);
+//   if (!window) { fputs(why); return WindowBackend::kNoDisplayStatus; }
+//   window->Install(world, [&](bool paused) { PauseApplication(world, paused); });
+//   while (!Application::quitting()) { world.RunFrame(clock.NextFrame()); window->Present(); }
+//
+// Keys of its own: F11 or Alt+Enter toggle full screen, F12 saves a
+// screenshot to $XDG_PICTURES_DIR (else ~/Pictures) as rookshot-*.png, F3
+// shows the frame-time overlay.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rookshot {
+
+class DriveTable;
+class Settings;
+class World;
+
+struct WindowConfig {
+  int width = 1280;
+  int height = 720;
+  bool vsync = true;
+  bool fullscreen = false;
+  bool shadows = true;
+  std::string title = "rookshot";
+  // The [window] section: vsync, fullscreen, shadows (true / false).
+  static WindowConfig FromSettings(const Settings& settings);
+};
+
+// What the last frame drew.
+struct WindowFrameStats {
+  int drawCalls = 0;
+  int64_t triangles = 0;  // submitted, shadow pass included
+  int64_t sceneTriangles = 0;  // of the 3D view alone
+  double frameMs = 0;     // between the last two presents
+};
+
+class WindowBackend {
+ public:
+  // The exit status of a start that found no display or no OpenGL 3.3.
+  static constexpr int kNoDisplayStatus = 3;
+
+  // Opens the window; null with one line saying why (no display, no GL 3.3
+  // and the version found) when it cannot.
+  static std::unique_ptr<WindowBackend> Open(const WindowConfig& config, std::string* error);
+  ~WindowBackend();
+  WindowBackend(const WindowBackend&) = delete;
+  WindowBackend& operator=(const WindowBackend&) = delete;
+
+  // Takes the world's input and render phases and the GUI pass's drawing,
+  // and puts a sound device in (the headless one stays when there is no
+  // sound). `onPause` hears focus lost (true) and regained (false).
+  void Install(World& world, std::function<void(bool paused)> onPause);
+  // Shows the frame just run.
+  void Present();
+
+  // The last presented frame, RGBA rows from the top.
+  std::vector<uint8_t> ReadPixels(int* width, int* height) const;
+  bool SaveScreenshot(const std::string& path, std::string* error) const;
+  // As if the user dragged the window to this size (logical pixels).
+  void Resize(int width, int height);
+  const WindowFrameStats& LastFrame() const;
+  // Code points of `text` that no installed font could draw in `family`.
+  int MissingGlyphs(const std::string& text, const std::string& family);
+
+  struct Impl;
+
+ private:
+  explicit WindowBackend(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// `screenshot FILE` saves the window's last frame; with no window open its
+// line fails saying so.
+void RegisterWindowDrive(DriveTable& table, const WindowBackend* window);
+
+// Where F12 puts screenshots: $XDG_PICTURES_DIR, else ~/Pictures.
+std::string ScreenshotFolder();
+
+}  // namespace rookshot

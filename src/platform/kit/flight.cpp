@@ -1,0 +1,227 @@
+// Bullet, HitReceiver, Damage and ImpactEffect.
+#include <algorithm>
+
+#include "platform/game_object.h"
+#include "platform/kit.h"
+#include "platform/random.h"
+#include "platform/render.h"
+#include "platform/scene_manager.h"
+#include "platform/time.h"
+#include "platform/type_info.h"
+#include "platform/world.h"
+
+namespace rookshot {
+namespace {
+
+// A new object with its components set before it wakes, so colliders are
+// built from the values given here.
+template <typename Setup>
+GameObject& MakeObject(std::string name, const Vector3& position, const Quaternion& rotation, Setup setup) {
+  GameObject& obj = World::Current().CreateGameObject(std::move(name));
+  obj.SetActive(false);
+  obj.transform().SetPositionAndRotation(position, rotation);
+  setup(obj);
+  obj.SetActive(true);
+  return obj;
+}
+
+Quaternion Facing(const Vector3& direction) {
+  return direction.SqrMagnitude() > 1e-12f ? Quaternion::LookRotation(direction) : Quaternion::Identity();
+}
+
+void SpawnImpact(const Vector3& point, const Vector3& normal, const AudioClip* sound) {
+  MakeObject("Impact", point, Facing(normal), [&](GameObject& obj) {
+    obj.AddComponent<ImpactEffect>().sound = sound;
+  });
+}
+
+}  // namespace
+
+// -- Bullet -----------------------------------------------------------------------
+
+void Bullet::Declare(TypeDecl<Bullet>& d) {
+  d.Base<Behaviour>()
+      .Field("velocity", &Bullet::velocity)
+      .Field("gravityScale", &Bullet::gravityScale)
+      .Field("lifetime", &Bullet::lifetime)
+      .Field("radius", &Bullet::radius)
+      .Field("impacts", &Bullet::impacts)
+      .Field("impactSound", &Bullet::impactSound);
+}
+
+Bullet& Bullet::Spawn(const Vector3& position, const Vector3& velocity, const Gun* gun) {
+  Bullet* made = nullptr;
+  MakeObject(kInstanceName, position, Facing(velocity), [&](GameObject& obj) {
+    Bullet& bullet = obj.AddComponent<Bullet>();
+    bullet.velocity = velocity;
+    if (gun != nullptr) {
+      bullet.gravityScale = gun->gravityScale;
+      bullet.lifetime = gun->bulletLifetime;
+      bullet.radius = gun->bulletRadius;
+      bullet.impactSound = gun->impactSound;
+      if (gun->bulletMesh) {
+        auto& look = obj.AddComponent<MeshRenderer>();
+        look.mesh = gun->bulletMesh;
+        if (gun->bulletMaterial) look.materials.push_back(gun->bulletMaterial);
+      }
+    }
+    auto& sphere = obj.AddComponent<SphereCollider>();
+    sphere.isTrigger = true;
+    sphere.radius = bullet.radius;
+    made = &bullet;
+  });
+  if (gun != nullptr) Kit::PlayEffectAt(gun->bulletSound.Get(), position, 0.5f);
+  return *made;
+}
+
+void Bullet::FixedUpdate() {
+  if (spent_) return;
+  const float dt = Time::fixedDeltaTime;
+  age_ += dt;
+  if (age_ > lifetime) {
+    spent_ = true;
+    Destroy(gameObject());
+    return;
+  }
+  velocity += Physics::gravity() * (gravityScale * dt);
+  const Vector3 from = transform().position();
+  Vector3 to = from + velocity * dt;
+  const Collider* own = GetComponent<Collider>();
+
+  Ref<Bullet> self(this);
+  RaycastHit stop;
+  // A ray that starts inside a collider misses it, so each step starts a
+  // little behind the last one's end: a path that ended right on a surface
+  // still meets it.
+  const Vector3 back = velocity.Normalized() * std::max(radius, 0.01f);
+  for (const RaycastHit& hit : Physics::SweepSphere(from - back, to, 0, true)) {
+    Collider* collider = hit.collider.Get();
+    if (collider == nullptr || collider == own) continue;
+    if (std::find(struck_.begin(), struck_.end(), collider->Id()) != struck_.end()) continue;
+    struck_.push_back(collider->Id());
+    std::vector<Ref<HitReceiver>> receivers;
+    for (HitReceiver* r : collider->gameObject().GetComponents<HitReceiver>()) {
+      if (r->isActiveAndEnabled()) receivers.emplace_back(r);
+    }
+    for (const Ref<HitReceiver>& ref : receivers) {
+      if (HitReceiver* r = ref.Get()) r->OnHit(hit, *this);
+      if (!self) return;  // a receiver took the bullet away at once
+    }
+    if (!hit.collider || !hit.collider->isTrigger) {
+      to = hit.point;
+      stop = hit;
+      spent_ = true;
+      break;
+    }
+  }
+  travelled_ += Vector3::Distance(from, to);
+  // Moved even when it stopped, so the physics step sees the triggers on
+  // the way to the stop.
+  transform().SetPositionAndRotation(to, Facing(velocity));
+  if (spent_) {
+    if (impacts) SpawnImpact(stop.point, stop.normal, impactSound.Get());
+    Destroy(gameObject());
+  }
+}
+
+// -- Hit receivers ------------------------------------------------------------------
+
+void HitReceiver::Declare(TypeDecl<HitReceiver>& d) {
+  d.Base<Behaviour>()
+      .Field("root", &HitReceiver::root)
+      .Field("hitSounds", &HitReceiver::hitSounds)
+      .Field("hitSoundVolume", &HitReceiver::hitSoundVolume)
+      .Field("impactPrefab", &HitReceiver::impactPrefab)
+      .Field("damage", &HitReceiver::damage);
+}
+
+GameObject& HitReceiver::Root() const {
+  GameObject* set = root.Get();
+  return set != nullptr ? *set : gameObject();
+}
+
+void HitReceiver::PlayHitSound(const Vector3& point) {
+  if (hitSounds.empty()) return;
+  const auto& clip = hitSounds[Random::Range(0, static_cast<int>(hitSounds.size()))];
+  Kit::PlayEffectAt(clip.Get(), point, hitSoundVolume);
+}
+
+void HitReceiver::OnHit(const RaycastHit& hit, Bullet& bullet) {
+  ++hits_;
+  if (damage > 0) {
+    if (auto* target = Root().GetComponent<Damage>()) {
+      const int bodies = static_cast<int>(target->deadBodies.size());
+      target->ApplyDamage(damage, bullet.velocity * 0.05f, bodies > 0 ? Random::Range(0, bodies) : -1);
+    }
+    PlayHitSound(hit.point);
+  }
+  if (impactPrefab) Instantiate(*impactPrefab, hit.point, Facing(hit.normal));
+}
+
+// -- Damage -------------------------------------------------------------------------
+
+void Damage::Declare(TypeDecl<Damage>& d) {
+  d.Base<Behaviour>()
+      .Field("hp", &Damage::hp)
+      .Field("deadBodies", &Damage::deadBodies)
+      .Field("velocity", &Damage::velocity)
+      .Field("deadBodyLifetime", &Damage::deadBodyLifetime);
+}
+
+void Damage::ApplyDamage(int damage, const Vector3& push, int deadIndex) {
+  if (hp < 1) return;
+  hp -= damage;
+  velocity = push;
+  if (hp > 0) return;
+  if (deadIndex < 0 || deadIndex >= static_cast<int>(deadBodies.size()) || !deadBodies[deadIndex]) return;
+  GameObject* body = Instantiate(*deadBodies[deadIndex], transform().position(), transform().rotation());
+  if (body == nullptr) return;
+  body->transform().SetLocalScale(transform().lossyScale());
+  for (Rigidbody* r : body->GetComponentsInChildren<Rigidbody>()) r->AddImpulse(push);
+  if (deadBodyLifetime > 0) Destroy(*body, deadBodyLifetime);
+  for (MeshRenderer* r : gameObject().GetComponentsInChildren<MeshRenderer>()) r->SetEnabled(false);
+  deadBody_ = body;
+}
+
+// -- Impact effects -----------------------------------------------------------------
+
+void ImpactEffect::Declare(TypeDecl<ImpactEffect>& d) {
+  d.Base<Behaviour>()
+      .Field("sound", &ImpactEffect::sound)
+      .Field("lifetime", &ImpactEffect::lifetime)
+      .Field("specks", &ImpactEffect::specks)
+      .Field("speckSpeed", &ImpactEffect::speckSpeed);
+}
+
+void ImpactEffect::Start() {
+  Kit::PlayEffectAt(sound.Get(), transform().position());
+  const Mesh* quad = Assets::Find<Mesh>("quad");
+  const Material* material = Assets::Find<Material>("default");
+  for (int i = 0; i < specks; ++i) {
+    GameObject& speck = World::Current().CreateGameObject("speck", &transform());
+    speck.transform().SetLocalScale(Vector3::One() * 0.05f);
+    if (quad != nullptr) {
+      auto& look = speck.AddComponent<MeshRenderer>();
+      look.mesh = quad;
+      if (material != nullptr) look.materials.push_back(material);
+    }
+    // Out of the surface, in a cone around its normal.
+    const Vector3 local{Random::Range(-0.6f, 0.6f), Random::Range(-0.6f, 0.6f), 1};
+    specks_.emplace_back(&speck);
+    speckVelocity_.push_back(transform().TransformDirection(local.Normalized()) * speckSpeed);
+  }
+  Destroy(gameObject(), lifetime);
+}
+
+void ImpactEffect::Update() {
+  const float dt = Time::deltaTime;
+  const Vector3 fall = Physics::gravity() * dt;
+  for (size_t i = 0; i < specks_.size(); ++i) {
+    GameObject* speck = specks_[i].Get();
+    if (speck == nullptr) continue;
+    speckVelocity_[i] += fall;
+    speck->transform().SetPosition(speck->transform().position() + speckVelocity_[i] * dt);
+  }
+}
+
+}  // namespace rookshot

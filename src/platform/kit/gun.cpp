@@ -1,0 +1,391 @@
+// Gun and GunHandler: scope, sway, breath, fire, bolt and reload, the
+// weapon switch and the overlay.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/anim.h"
+#include "platform/game_object.h"
+#include "platform/gui.h"
+#include "platform/input.h"
+#include "platform/kit.h"
+#include "platform/kit/kit_internal.h"
+#include "platform/random.h"
+#include "platform/screen.h"
+#include "platform/time.h"
+#include "platform/type_info.h"
+
+namespace rookshot {
+namespace {
+
+// A press that moved less than this is a tap (a shot), more is a look drag.
+constexpr float kTapTravel = 12;
+
+void PlayAnimation(const Gun& gun, std::string_view clip) {
+  if (auto* anim = gun.GetComponent<Animation>(); anim != nullptr && anim->GetClip(clip) != nullptr) {
+    anim->Play(clip);
+  }
+}
+
+}  // namespace
+
+void Gun::Declare(TypeDecl<Gun>& d) {
+  d.Base<Behaviour>()
+      .Field("displayName", &Gun::displayName)
+      .Field("zoomFov", &Gun::zoomFov)
+      .Field("muzzleSpeed", &Gun::muzzleSpeed)
+      .Field("gravityScale", &Gun::gravityScale)
+      .Field("bulletLifetime", &Gun::bulletLifetime)
+      .Field("bulletRadius", &Gun::bulletRadius)
+      .Field("magazineSize", &Gun::magazineSize)
+      .Field("ammo", &Gun::ammo)
+      .Field("boltSeconds", &Gun::boltSeconds)
+      .Field("reloadSeconds", &Gun::reloadSeconds)
+      .Field("sway", &Gun::sway)
+      .Field("swayPerZoomStep", &Gun::swayPerZoomStep)
+      .Field("recoil", &Gun::recoil)
+      .Field("fireSound", &Gun::fireSound)
+      .Field("boltStartSound", &Gun::boltStartSound)
+      .Field("boltEndSound", &Gun::boltEndSound)
+      .Field("reloadStartSound", &Gun::reloadStartSound)
+      .Field("reloadEndSound", &Gun::reloadEndSound)
+      .Field("bulletSound", &Gun::bulletSound)
+      .Field("shellSound", &Gun::shellSound)
+      .Field("impactSound", &Gun::impactSound)
+      .Field("scopeTexture", &Gun::scopeTexture)
+      .Field("crosshairTexture", &Gun::crosshairTexture)
+      .Field("bulletMesh", &Gun::bulletMesh)
+      .Field("bulletMaterial", &Gun::bulletMaterial);
+}
+
+void GunHandler::Declare(TypeDecl<GunHandler>& d) {
+  d.Base<Behaviour>()
+      .Field("guns", &GunHandler::guns)
+      .Field("current", &GunHandler::current)
+      .Field("view", &GunHandler::view)
+      .Field("controller", &GunHandler::controller)
+      .Field("actionCamera", &GunHandler::actionCamera)
+      .Field("actionChance", &GunHandler::actionChance)
+      .Field("actionMinDistance", &GunHandler::actionMinDistance)
+      .Field("baseFov", &GunHandler::baseFov)
+      .Field("breathSeconds", &GunHandler::breathSeconds)
+      .Field("breathSway", &GunHandler::breathSway)
+      .Field("breathRecover", &GunHandler::breathRecover)
+      .Field("touchControls", &GunHandler::touchControls)
+      .Static("zoomed", &GunHandler::zoomed)
+      .Method("Zoom", &GunHandler::Zoom)
+      .Method("ZoomIn", &GunHandler::ZoomIn)
+      .Method("ZoomOut", &GunHandler::ZoomOut)
+      .Method("Fire", &GunHandler::Fire)
+      .Method("Reload", &GunHandler::Reload)
+      .Method("ChangeGun", &GunHandler::ChangeGun)
+      .Method("ChangeGunTo", &GunHandler::ChangeGunTo);
+}
+
+Gun* GunHandler::CurrentGun() const {
+  if (current < 0 || current >= static_cast<int>(guns.size())) return nullptr;
+  return guns[current].Get();
+}
+
+FPSController* GunHandler::Controller() const {
+  if (FPSController* set = controller.Get()) return set;
+  for (const Transform* t = &transform(); t != nullptr; t = t->parent()) {
+    if (auto* found = t->gameObject().GetComponent<FPSController>()) return found;
+  }
+  return nullptr;
+}
+
+Camera* GunHandler::View() const {
+  if (Camera* set = view.Get()) return set;
+  return GetComponent<Camera>();
+}
+
+void GunHandler::Awake() {
+  if (guns.empty()) {
+    for (Gun* gun : gameObject().GetComponentsInChildren<Gun>(true)) guns.emplace_back(gun);
+  }
+  rest_ = transform().localRotation();
+  breath_ = breathSeconds;
+  current = guns.empty() ? 0 : Mathf::Clamp(current, 0, static_cast<int>(guns.size()) - 1);
+}
+
+void GunHandler::Start() { ShowCurrentGun(); }
+
+void GunHandler::OnDisable() {
+  // Routines stop with the object; a half-done cycle must not jam the gun.
+  if (state_ == GunState::kReloading) {
+    if (Gun* gun = CurrentGun()) gun->ammo = gun->magazineSize;
+  }
+  state_ = GunState::kReady;
+  presses_.clear();
+  breathHeld_ = breathToggled_ = false;
+}
+
+void GunHandler::ShowCurrentGun() {
+  for (size_t i = 0; i < guns.size(); ++i) {
+    if (Gun* gun = guns[i].Get()) gun->gameObject().SetActive(static_cast<int>(i) == current);
+  }
+  ApplyFov();
+}
+
+void GunHandler::ApplyFov() {
+  Gun* gun = CurrentGun();
+  if (gun != nullptr && !gun->zoomFov.empty()) step_ = std::min(step_, static_cast<int>(gun->zoomFov.size()) - 1);
+  if (Camera* camera = View()) {
+    camera->fieldOfView = zoomed && gun != nullptr && !gun->zoomFov.empty() ? gun->zoomFov[step_] : baseFov;
+  }
+  // The rifle model goes out of sight behind the scope picture.
+  if (gun != nullptr) {
+    for (MeshRenderer* r : gun->gameObject().GetComponentsInChildren<MeshRenderer>(true)) r->SetEnabled(!zoomed);
+  }
+}
+
+void GunHandler::Zoom() {
+  if (!Kit::InputOpen()) return;
+  zoomed = !zoomed;
+  ApplyFov();
+}
+
+void GunHandler::ZoomIn() {
+  if (!Kit::InputOpen()) return;
+  const Gun* gun = CurrentGun();
+  if (!zoomed) {
+    zoomed = true;
+  } else if (gun != nullptr) {
+    step_ = std::min(step_ + 1, static_cast<int>(gun->zoomFov.size()) - 1);
+  }
+  ApplyFov();
+}
+
+void GunHandler::ZoomOut() {
+  if (!Kit::InputOpen() || !zoomed) return;
+  if (step_ > 0) {
+    --step_;
+  } else {
+    zoomed = false;
+  }
+  ApplyFov();
+}
+
+float GunHandler::SwayAmplitude(int zoomStep, bool held) const {
+  const Gun* gun = CurrentGun();
+  if (gun == nullptr) return 0;
+  const float zoom = std::pow(gun->swayPerZoomStep, static_cast<float>(std::max(zoomStep, 0)));
+  return gun->sway * zoom * (held ? breathSway : 1.0f);
+}
+
+Vector3 GunHandler::MuzzlePosition() const { return transform().position(); }
+
+Vector3 GunHandler::AimDirection() const { return transform().forward(); }
+
+void GunHandler::HoldBreath(bool held) {
+  if (!held) breathSpent_ = false;
+  breathHeld_ = held && !breathSpent_ && breath_ > 0;
+}
+
+bool GunHandler::TryFire() {
+  if (!Kit::InputOpen()) return false;
+  Gun* gun = CurrentGun();
+  if (gun == nullptr || state_ != GunState::kReady || !isActiveAndEnabled()) return false;
+  if (gun->ammo <= 0) {
+    Reload();
+    return false;
+  }
+  --gun->ammo;
+  const Vector3 origin = MuzzlePosition();
+  const Vector3 direction = AimDirection();
+  Bullet& bullet = Bullet::Spawn(origin, direction * gun->muzzleSpeed, gun);
+  lastBullet_ = &bullet.gameObject();
+  Kit::PlayEffectAt(gun->fireSound.Get(), origin);
+  PlayAnimation(*gun, "fire");
+  if (FPSController* look = Controller()) look->Kick(gun->recoil);
+
+  if (ActionCamera* action = actionCamera.Get(); action != nullptr && Random::Value() < actionChance) {
+    RaycastHit hit;
+    if (Physics::Raycast(origin, direction, gun->muzzleSpeed * gun->bulletLifetime, &hit, true) &&
+        hit.distance >= actionMinDistance && hit.gameObject()->GetComponent<HitReceiver>() != nullptr) {
+      action->Follow(bullet);
+    }
+  }
+  state_ = GunState::kBolting;
+  StartCoroutine(BoltCycle());
+  StartCoroutine(ShellLands(origin + Vector3::Down() * 1.5f + transform().right() * 0.4f));
+  return true;
+}
+
+Coroutine GunHandler::BoltCycle() {
+  co_await Wait(0.15f);
+  Gun* gun = CurrentGun();
+  if (gun != nullptr) {
+    Kit::PlayEffectAt(gun->boltStartSound.Get(), transform().position());
+    PlayAnimation(*gun, "bolt");
+  }
+  co_await Wait(std::max(gun != nullptr ? gun->boltSeconds : 0.0f, 0.01f));
+  gun = CurrentGun();
+  if (gun != nullptr) Kit::PlayEffectAt(gun->boltEndSound.Get(), transform().position());
+  state_ = GunState::kReady;
+  if (gun != nullptr && gun->ammo <= 0) Reload();
+}
+
+void GunHandler::Reload() {
+  Gun* gun = CurrentGun();
+  if (gun == nullptr || state_ != GunState::kReady || gun->ammo >= gun->magazineSize || !isActiveAndEnabled()) return;
+  state_ = GunState::kReloading;
+  StartCoroutine(ReloadCycle());
+}
+
+Coroutine GunHandler::ReloadCycle() {
+  Gun* gun = CurrentGun();
+  Kit::PlayEffectAt(gun->reloadStartSound.Get(), transform().position());
+  PlayAnimation(*gun, "reload");
+  co_await Wait(std::max(gun->reloadSeconds, 0.01f));
+  if (Gun* now = CurrentGun()) {
+    now->ammo = now->magazineSize;
+    Kit::PlayEffectAt(now->reloadEndSound.Get(), transform().position());
+  }
+  state_ = GunState::kReady;
+}
+
+Coroutine GunHandler::ShellLands(Vector3 where) {
+  co_await Wait(0.6f);
+  if (const Gun* gun = CurrentGun()) Kit::PlayEffectAt(gun->shellSound.Get(), where, 0.6f);
+}
+
+void GunHandler::ChangeGun() {
+  if (!guns.empty()) ChangeGunTo((current + 1) % static_cast<int>(guns.size()));
+}
+
+void GunHandler::ChangeGunTo(int index) {
+  if (index < 0 || index >= static_cast<int>(guns.size()) || index == current) return;
+  // A cycle in progress belongs to the gun being put away.
+  StopAllCoroutines();
+  if (state_ == GunState::kReloading) {
+    if (Gun* gun = CurrentGun()) gun->ammo = gun->magazineSize;
+  }
+  state_ = GunState::kReady;
+  current = index;
+  step_ = 0;
+  ShowCurrentGun();
+}
+
+void GunHandler::HandleInput() {
+  // A closed gate (a panel on show) takes the play keys too.
+  if (!Kit::InputOpen()) {
+    presses_.clear();
+    HoldBreath(false);
+    return;
+  }
+  // Taps on the open view fire; drags only look.
+  for (const PointerEvent& e : Input::PointerEvents()) {
+    auto press = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.pointer == e.pointer; });
+    switch (e.phase) {
+      case PointerPhase::kDown:
+        if (press == presses_.end() && !kit::PointerOnControls(e.position)) {
+          presses_.push_back({e.pointer, e.position, 0});
+        }
+        break;
+      case PointerPhase::kMove:
+        if (press != presses_.end()) press->travel = std::max(press->travel, Vector2::Distance(press->start, e.position));
+        break;
+      case PointerPhase::kUp:
+        if (press != presses_.end()) {
+          const bool tap = std::max(press->travel, Vector2::Distance(press->start, e.position)) < kTapTravel;
+          presses_.erase(press);
+          if (tap) TryFire();
+        }
+        break;
+      case PointerPhase::kCancel:
+        if (press != presses_.end()) presses_.erase(press);
+        break;
+    }
+  }
+  if (Input::GetMouseButtonDown(1)) Zoom();
+  if (const float scroll = Input::mouseScrollDelta(); scroll > 0) {
+    ZoomIn();
+  } else if (scroll < 0) {
+    ZoomOut();
+  }
+  if (Input::GetKeyDown("space") || Input::GetActionDown(InputAction::kFire)) TryFire();
+  if (Input::GetActionDown(InputAction::kZoom)) Zoom();
+  if (Input::GetKeyDown("r")) Reload();
+  if (Input::GetKeyDown("q") || Input::GetActionDown(InputAction::kSwitchWeapon)) ChangeGun();
+  HoldBreath(Input::GetKey("lshift") || Input::GetAction(InputAction::kBreath) || breathToggled_);
+}
+
+void GunHandler::Update() {
+  HandleInput();
+  // Breath runs out while held and comes back while let go.
+  const float dt = Time::deltaTime;
+  breath_ = std::min(breath_, breathSeconds);
+  if (breathHeld_) {
+    breath_ -= dt;
+    if (breath_ <= 0) {
+      breath_ = 0;
+      breathHeld_ = false;
+      breathSpent_ = true;
+      breathToggled_ = false;
+    }
+  } else if (breathRecover > 0) {
+    breath_ = std::min(breathSeconds, breath_ + dt * breathSeconds / breathRecover);
+  }
+  // Sway: two slow waves, so the reticle drifts in a lazy figure.
+  swayClock_ += dt;
+  const float amplitude = SwayAmplitude(zoomStep(), breathHeld_);
+  sway_ = {amplitude * std::sin(swayClock_ * 1.3f), amplitude * 0.7f * std::sin(swayClock_ * 2.1f + 0.9f)};
+  transform().SetLocalRotation(rest_ * Quaternion::Euler(-sway_.y, sway_.x, 0));
+  // The game may clear the shared flag; the view follows it.
+  ApplyFov();
+}
+
+void GunHandler::OnGUI() {
+  if (!Kit::InputOpen()) return;
+  const float w = static_cast<float>(Screen::width());
+  const float h = static_cast<float>(Screen::height());
+  const Gun* gun = CurrentGun();
+  const Texture* white = Assets::Find<Texture>("white");
+  const Color keep = GUI::color;
+
+  if (zoomed) {
+    // The scope picture in a centred square, black on either side.
+    const float side = h;
+    const float left = (w - side) / 2;
+    GUI::color = Color::Black();
+    GUI::DrawTexture({0, 0, left, h}, white);
+    GUI::DrawTexture({left + side, 0, w - left - side, h}, white);
+    GUI::color = keep;
+    if (gun != nullptr && gun->scopeTexture) {
+      GUI::DrawTexture({left, 0, side, h}, gun->scopeTexture.Get());
+    } else {
+      GUI::color = Color::Black();
+      GUI::DrawTexture({left, h / 2 - 1, side, 2}, white);
+      GUI::DrawTexture({w / 2 - 1, 0, 2, h}, white);
+      GUI::color = keep;
+    }
+  } else if (gun != nullptr && gun->crosshairTexture) {
+    GUI::DrawTexture({w / 2 - 16, h / 2 - 16, 32, 32}, gun->crosshairTexture.Get());
+  } else {
+    GUI::DrawTexture({w / 2 - 10, h / 2 - 1, 20, 2}, white);
+    GUI::DrawTexture({w / 2 - 1, h / 2 - 10, 2, 20}, white);
+  }
+
+  if (!touchControls) return;
+  // Thumb controls on the right, the breath hold on the left.
+  const float big = std::max(48.0f, h * 0.18f);
+  const float small = std::max(48.0f, h * 0.1f);
+  const float margin = h * 0.04f;
+  const float fireX = w - margin - big;
+  const float fireY = h - margin - big;
+  if (GUI::Button({fireX, fireY, big, big}, "FIRE")) TryFire();
+  if (GUI::Button({fireX - margin - small, fireY + big - small, small, small}, zoomed ? "UNSCOPE" : "SCOPE")) Zoom();
+  if (zoomed) {
+    if (GUI::Button({fireX, fireY - margin - small, small, small}, "+")) ZoomIn();
+    if (GUI::Button({fireX + big - small, fireY - margin - small, small, small}, "-")) ZoomOut();
+  }
+  if (GUI::Button({margin, h - margin - small, small * 1.8f, small}, breathToggled_ ? "BREATHE" : "HOLD BREATH")) {
+    breathToggled_ = !breathToggled_;
+    HoldBreath(breathToggled_);
+  }
+  if (GUI::Button({margin, h - 2 * (margin + small), small * 1.8f, small}, "RELOAD")) Reload();
+  if (guns.size() > 1 && GUI::Button({margin, h - 3 * (margin + small), small * 1.8f, small}, "SWITCH")) ChangeGun();
+}
+
+}  // namespace rookshot

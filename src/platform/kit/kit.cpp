@@ -1,0 +1,84 @@
+#include "platform/kit.h"
+
+#include <utility>
+
+#include "platform/audio.h"
+#include "platform/game_object.h"
+#include "platform/gui.h"
+#include "platform/kit/kit_internal.h"
+#include "platform/type_info.h"
+#include "platform/ui.h"
+#include "platform/world.h"
+
+namespace rookshot {
+namespace {
+
+struct Hooks {
+  std::function<bool()> input;
+  std::function<bool()> sound;
+  std::function<std::vector<GameObject*>()> targets;
+};
+
+Hooks& TheHooks() {
+  static Hooks hooks;
+  return hooks;
+}
+
+}  // namespace
+
+void Kit::SetInputGate(std::function<bool()> gate) { TheHooks().input = std::move(gate); }
+bool Kit::InputOpen() { return !TheHooks().input || TheHooks().input(); }
+void Kit::SetSoundGate(std::function<bool()> gate) { TheHooks().sound = std::move(gate); }
+bool Kit::SoundOn() { return !TheHooks().sound || TheHooks().sound(); }
+void Kit::SetTargetFinder(std::function<std::vector<GameObject*>()> finder) {
+  TheHooks().targets = std::move(finder);
+}
+
+std::vector<GameObject*> Kit::LiveTargets() {
+  if (TheHooks().targets) return TheHooks().targets();
+  std::vector<GameObject*> out;
+  World* world = World::CurrentOrNull();
+  if (world == nullptr) return out;
+  for (Component* c : world->FindObjectsOfType(TypeOf<Damage>())) {
+    auto* damage = static_cast<Damage*>(c);
+    if (damage->hp >= 1 && damage->isActiveAndEnabled()) out.push_back(&damage->gameObject());
+  }
+  return out;
+}
+
+bool Kit::PlayEffectAt(const AudioClip* clip, const Vector3& point, float volume) {
+  if (clip == nullptr || !SoundOn()) return false;
+  return AudioSource::PlayClipAtPoint(*clip, point, volume) != nullptr;
+}
+
+void Kit::Reset() { TheHooks() = {}; }
+
+void RegisterKitTypes(TypeRegistry& registry) {
+  registry.Add<FPSController>();
+  registry.Add<MouseLook>();
+  registry.Add<Gun>();
+  registry.Add<GunHandler>();
+  registry.Add<Bullet>();
+  registry.Add<HitReceiver>();
+  registry.Add<Damage>();
+  registry.Add<ImpactEffect>();
+  registry.Add<ActionCamera>();
+}
+
+namespace kit {
+
+bool PointerOnControls(Vector2 screen) {
+  if (EventSystem::Get().HandlerAt(screen) != nullptr) return true;
+  for (const GuiControl& control : GuiPass::Controls()) {
+    if (control.kind == GuiControl::Kind::kButton && control.rect.Contains(screen)) return true;
+  }
+  return false;
+}
+
+float WrapDegrees(float angle) {
+  const float wrapped = Mathf::Repeat(angle + 180.0f, 360.0f) - 180.0f;
+  return wrapped == -180.0f ? 180.0f : wrapped;
+}
+
+}  // namespace kit
+}  // namespace rookshot

@@ -1,0 +1,150 @@
+// `shoot [REF]` and `kill-all`: the automation aims the rig and fires real
+// bullets through the gun handler, the way a player would.
+#include <limits>
+#include <string>
+
+#include "platform/automation.h"
+#include "platform/game_object.h"
+#include "platform/kit.h"
+#include "platform/kit/kit_internal.h"
+#include "platform/time.h"
+#include "platform/world.h"
+
+namespace rookshot {
+namespace {
+
+// Where to aim on a target: a hit zone, else any collider, else its origin.
+Vector3 AimPoint(const GameObject& target) {
+  auto centre = [](const Collider& c) { return c.transform().TransformPoint(c.center); };
+  for (HitReceiver* zone : target.GetComponentsInChildren<HitReceiver>()) {
+    if (const auto* c = zone->GetComponent<Collider>()) return centre(*c);
+  }
+  if (const auto* c = target.GetComponentInChildren<Collider>()) return centre(*c);
+  return target.transform().position();
+}
+
+GunHandler& TheGun(Driver& driver, const std::string& command) {
+  auto* gun = driver.CurrentWorld().FindObjectOfType<GunHandler>();
+  if (gun == nullptr) throw DriveError(command + ": no gun in the scene");
+  return *gun;
+}
+
+GameObject* Nearest(const std::vector<GameObject*>& targets, const Vector3& from) {
+  GameObject* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::max();
+  for (GameObject* t : targets) {
+    const float d = Vector3::Distance(t->transform().position(), from);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = t;
+    }
+  }
+  return best;
+}
+
+// Runs frames while `busy` holds, at most `seconds` worth; false on timeout.
+template <typename Busy>
+bool RunWhile(Driver& driver, double seconds, Busy busy) {
+  for (int64_t left = driver.FramesFor(seconds); busy(); --left) {
+    if (left <= 0) return false;
+    driver.RunFrames(1);
+  }
+  return true;
+}
+
+DriveResult ShootAt(Driver& driver, GunHandler& handler, GameObject& target, const std::string& command) {
+  Ref<GunHandler> gun(&handler);
+  Ref<GameObject> aimed(&target);
+  auto gone = [&] { return !gun || !aimed; };
+  // A bolt or reload in progress finishes first.
+  if (!RunWhile(driver, 10, [&] { return gun && gun->state() != GunState::kReady; }) || gone()) {
+    return DriveResult::Failed(command + ": the gun never came ready");
+  }
+  if (const Gun* g = gun->CurrentGun(); g != nullptr && g->ammo <= 0) {
+    gun->Reload();
+    if (!RunWhile(driver, 10, [&] { return gun && gun->state() != GunState::kReady; }) || gone()) {
+      return DriveResult::Failed(command + ": the gun never reloaded");
+    }
+  }
+  // One frame apart tells how the target moves.
+  const Vector3 before = AimPoint(*aimed);
+  driver.RunFrames(1);
+  if (gone()) return DriveResult::Failed(command + ": the target went away before the shot");
+  const Vector3 now = AimPoint(*aimed);
+  const Vector3 drift = Time::deltaTime > 0 ? (now - before) / Time::deltaTime : Vector3::Zero();
+
+  const Gun* g = gun->CurrentGun();
+  if (g == nullptr) return DriveResult::Failed(command + ": the gun handler has no gun");
+  if (!Kit::InputOpen()) return DriveResult::Failed(command + ": the game is not taking play input now");
+  FPSController* look = gun->controller.Get();
+  if (look == nullptr) {
+    for (const Transform* t = &gun->transform(); t != nullptr && look == nullptr; t = t->parent()) {
+      look = t->gameObject().GetComponent<FPSController>();
+    }
+  }
+  if (look == nullptr) return DriveResult::Failed(command + ": no first-person controller on the rig");
+
+  // Lead the target and lift for the drop over the time of flight.
+  const Vector3 origin = gun->MuzzlePosition();
+  const Vector3 fall = Physics::gravity() * g->gravityScale;
+  Vector3 point = now;
+  for (int i = 0; i < 4; ++i) {
+    const float t = Vector3::Distance(origin, point) / std::max(g->muzzleSpeed, 1.0f);
+    point = now + drift * t - fall * (0.5f * t * (t + Time::fixedDeltaTime));
+  }
+  const Vector3 direction = (point - origin).Normalized();
+  // The sway moves the aim off the look; correct until they agree.
+  for (int i = 0; i < 4; ++i) {
+    const Vector2 want = look->AnglesFacing(direction);
+    const Vector2 got = look->AnglesFacing(gun->AimDirection());
+    FPSController::yaw += kit::WrapDegrees(want.x - got.x);
+    FPSController::pitch += want.y - got.y;
+    look->Apply();
+  }
+  if (!gun->TryFire()) return DriveResult::Failed(command + ": the gun did not fire");
+  Ref<GameObject> bullet(gun->LastBullet());
+  // Slow motion may stretch the flight; the action camera gives the clock back.
+  RunWhile(driver, 60, [&] { return static_cast<bool>(bullet); });
+  // The target's own bookkeeping runs on the frame after the hit.
+  driver.RunFrames(1);
+  return DriveResult::Done();
+}
+
+DriveResult Shoot(Driver& driver, const DriveCommand& command) {
+  GunHandler& gun = TheGun(driver, "shoot");
+  GameObject* target = nullptr;
+  if (command.ref) {
+    target = driver.Resolve(*command.ref).object;
+    if (target == nullptr) throw DriveError("shoot: " + command.ref->text + " names no object");
+  } else {
+    target = Nearest(Kit::LiveTargets(), gun.MuzzlePosition());
+    if (target == nullptr) return DriveResult::Failed("shoot: no live target");
+  }
+  return ShootAt(driver, gun, *target, "shoot");
+}
+
+DriveResult KillAll(Driver& driver, const DriveCommand&) {
+  const size_t initial = Kit::LiveTargets().size();
+  // A miss, or a target that takes two hits, still leaves room.
+  const size_t bound = initial * 4 + 8;
+  for (size_t shots = 0;; ++shots) {
+    const std::vector<GameObject*> targets = Kit::LiveTargets();
+    if (targets.empty()) return DriveResult::Done();
+    if (shots >= bound) {
+      return DriveResult::Failed("kill-all: " + std::to_string(targets.size()) + " live targets left after " +
+                                 std::to_string(shots) + " shots");
+    }
+    GunHandler& gun = TheGun(driver, "kill-all");
+    DriveResult shot = ShootAt(driver, gun, *Nearest(targets, gun.MuzzlePosition()), "kill-all");
+    if (shot.kind == DriveResult::Kind::kFailed) return shot;
+  }
+}
+
+}  // namespace
+
+void RegisterKitDrive(DriveTable& table) {
+  table.SetHandler("shoot", Shoot);
+  table.SetHandler("kill-all", KillAll);
+}
+
+}  // namespace rookshot

@@ -1,0 +1,4 @@
+// Depth only.
+layout(location = 0) out vec4 outColor;
+
+void main() { outColor = vec4(1.0); }

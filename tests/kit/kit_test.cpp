@@ -1,0 +1,404 @@
+// The shooting kit on a headless world with physics: aim, fire, flight,
+// hits, damage, sway and slow motion.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "../core/world_fixture.h"
+#include "platform/audio.h"
+#include "platform/input.h"
+#include "platform/kit.h"
+#include "platform/physics.h"
+#include "platform/render.h"
+#include "support/drive_run.h"
+
+namespace rookshot::testing {
+namespace {
+
+// Counts bullets entering its object's trigger; may destroy them there.
+class BulletTrap : public Behaviour {
+ public:
+  static constexpr const char* kTypeName = "BulletTrap";
+  static void Declare(TypeDecl<BulletTrap>& d) { d.Base<Behaviour>(); }
+  int enters = 0;
+  bool destroyBullet = false;
+  void OnTriggerEnter(Collider& other) override {
+    if (other.gameObject().name() != Bullet::kInstanceName) return;
+    ++enters;
+    if (destroyBullet) gameObject().world().DestroyImmediate(other.gameObject());
+  }
+};
+
+// Slides its object along x at a fixed speed.
+class Slide : public Behaviour {
+ public:
+  static constexpr const char* kTypeName = "Slide";
+  static void Declare(TypeDecl<Slide>& d) { d.Base<Behaviour>(); }
+  float speed = 0;
+  void Update() override { transform().Translate({speed * Time::deltaTime, 0, 0}, true); }
+};
+
+const AudioClip& Clip(const std::string& name) {
+  if (const auto* clip = Assets::Find<AudioClip>(name)) return *clip;
+  return Assets::Make<AudioClip>(name, 8000, 1, std::vector<float>(800, 0.1f));
+}
+
+class KitTest : public WorldTest {
+ protected:
+  static void SetUpTestSuite() { RegisterKitDrive(DriveTable::Global()); }
+
+  KitTest() {
+    Time::Reset();
+    Audio::Reset();
+    Kit::Reset();
+    Input::Reset();
+    GunHandler::zoomed = false;
+    InstallPhysics(world_);
+  }
+  ~KitTest() override {
+    Kit::Reset();
+    Audio::Reset();
+    Input::Reset();
+    GunHandler::zoomed = false;
+    Time::timeScale = 1;
+  }
+
+  // Player (FPSController) > Head (Camera, GunHandler) > Rifle (Gun), at
+  // the origin facing +z, built inactive so the handler finds its gun.
+  GunHandler& Rig() {
+    GameObject& player = Make("Player");
+    player.SetActive(false);
+    player.transform().SetPosition({0, 1.6f, 0});
+    player.AddComponent<FPSController>();
+    GameObject& head = Make("Head", &player);
+    head.AddComponent<Camera>();
+    head.AddComponent<AudioListener>();
+    auto& handler = head.AddComponent<GunHandler>();
+    GameObject& rifle = Make("Rifle", &head);
+    gun_ = &rifle.AddComponent<Gun>();
+    gun_->fireSound = &Clip("bang");
+    gun_->sway = 0;  // aim tests want the shot where the look points
+    player.SetActive(true);
+    Frames(1);
+    return handler;
+  }
+
+  template <typename C>
+  C& Shape(GameObject& obj, bool trigger) {
+    auto& c = obj.AddComponent<C>();
+    c.isTrigger = trigger;
+    return c;
+  }
+  // A thin trigger gate, and a solid wall with a hit receiver behind it.
+  void Range(float gateZ, float wallZ) {
+    GameObject& gate = Make("Gate");
+    gate.SetActive(false);
+    gate.transform().SetPosition({0, 1.6f, gateZ});
+    Shape<BoxCollider>(gate, true).size = {20, 20, 0.05f};
+    trap_ = &gate.AddComponent<BulletTrap>();
+    gate.SetActive(true);
+    GameObject& wall = Make("Wall");
+    wall.SetActive(false);
+    wall.transform().SetPosition({0, 0, wallZ});
+    Shape<BoxCollider>(wall, false).size = {40, 40, 0.5f};
+    receiver_ = &wall.AddComponent<HitReceiver>();
+    wall.SetActive(true);
+  }
+  // Runs frames until no bullet is left (or a bound).
+  void FlyOut() {
+    for (int i = 0; i < 600 && world_.Find(Bullet::kInstanceName) != nullptr; ++i) Frames(1);
+  }
+  int Bullets() const { return static_cast<int>(world_.FindObjectsOfType(TypeOf<Bullet>()).size()); }
+
+  Gun* gun_ = nullptr;
+  BulletTrap* trap_ = nullptr;
+  HitReceiver* receiver_ = nullptr;
+};
+
+TEST_F(KitTest, TheInputGateStopsZoomFireAndOverlay) {
+  GunHandler& gun = Rig();
+  bool open = false;
+  Kit::SetInputGate([&] { return open; });
+
+  EXPECT_FALSE(gun.TryFire());
+  gun.Zoom();
+  EXPECT_FALSE(GunHandler::zoomed);
+  Input::QueueMouseButton(1, true, {10, 10});
+  Frames(1);
+  EXPECT_FALSE(GunHandler::zoomed);
+  EXPECT_EQ(Bullets(), 0);
+  EXPECT_EQ(gun_->ammo, gun_->magazineSize);
+
+  // Read at each use: opening it lets the very next call through.
+  open = true;
+  gun.Zoom();
+  EXPECT_TRUE(GunHandler::zoomed);
+  EXPECT_FLOAT_EQ(gun.GetComponent<Camera>()->fieldOfView, gun_->zoomFov[0]);
+  EXPECT_TRUE(gun.TryFire());
+  EXPECT_EQ(Bullets(), 1);
+}
+
+TEST_F(KitTest, SoundsFollowTheSoundSwitchAtTheMomentTheyStart) {
+  GunHandler& gun = Rig();
+  gun_->boltEndSound = &Clip("bolt");
+  gun_->boltSeconds = 0.5f;
+  int sfx = 1;
+  Kit::SetSoundGate([&] { return sfx == 1; });
+
+  ASSERT_TRUE(gun.TryFire());
+  EXPECT_EQ(Audio::OneShotsPlayed("bang"), 1);
+  sfx = 0;  // switched off mid-cycle: the bolt's end stays silent
+  for (int i = 0; i < 60; ++i) Frames(1);
+  EXPECT_EQ(gun.state(), GunState::kReady);
+  EXPECT_EQ(Audio::OneShotsPlayed("bolt"), 0);
+  ASSERT_TRUE(gun.TryFire());
+  EXPECT_EQ(Audio::OneShotsPlayed("bang"), 1);
+}
+
+TEST_F(KitTest, BoltThenReloadAfterTheLastRound) {
+  GunHandler& gun = Rig();
+  gun_->magazineSize = gun_->ammo = 2;
+  gun_->boltSeconds = 0.5f;
+  gun_->reloadSeconds = 1;
+
+  ASSERT_TRUE(gun.TryFire());
+  EXPECT_EQ(gun.state(), GunState::kBolting);
+  EXPECT_FALSE(gun.TryFire());  // still cycling
+  for (int i = 0; i < 45; ++i) Frames(1);
+  ASSERT_TRUE(gun.TryFire());
+  EXPECT_EQ(gun_->ammo, 0);
+  for (int i = 0; i < 45; ++i) Frames(1);
+  EXPECT_EQ(gun.state(), GunState::kReloading);
+  for (int i = 0; i < 65; ++i) Frames(1);
+  EXPECT_EQ(gun.state(), GunState::kReady);
+  EXPECT_EQ(gun_->ammo, 2);
+
+  // Switched off mid-reload, the gun comes back loaded, not jammed.
+  gun_->ammo = 0;
+  gun.Reload();
+  gun.gameObject().SetActive(false);
+  gun.gameObject().SetActive(true);
+  EXPECT_EQ(gun.state(), GunState::kReady);
+  EXPECT_EQ(gun_->ammo, 2);
+}
+
+TEST_F(KitTest, SwayGrowsWithZoomAndBreathSteadiesIt) {
+  GunHandler& gun = Rig();
+  gun_->sway = 0.25f;
+  gun_->swayPerZoomStep = 1.6f;
+  gun_->zoomFov = {24, 12, 6};
+  gun.breathSway = 0.15f;
+  gun.breathSeconds = 100;  // breath never runs out here
+
+  struct Row {
+    int zoomStep;
+    bool breath;
+    float amplitude;  // degrees
+  };
+  const Row rows[] = {
+      {0, false, 0.25f}, {1, false, 0.4f},  {2, false, 0.64f},  {3, false, 1.024f},
+      {0, true, 0.0375f}, {1, true, 0.06f}, {2, true, 0.096f}, {3, true, 0.1536f},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE("zoom step " + std::to_string(row.zoomStep) + (row.breath ? " holding breath" : ""));
+    GunHandler::zoomed = true;
+    for (int i = 0; i < 4; ++i) gun.ZoomOut();
+    for (int i = 0; i < row.zoomStep; ++i) gun.ZoomIn();
+    ASSERT_EQ(gun.zoomStep(), row.zoomStep);
+    EXPECT_NEAR(gun.SwayAmplitude(row.zoomStep, row.breath), row.amplitude, 1e-4f);
+    Input::QueueKey("lshift", row.breath);
+    float peak = 0;
+    for (int i = 0; i < 300; ++i) {
+      Frames(1);
+      peak = std::max(peak, std::fabs(gun.SwayOffset().x));
+    }
+    EXPECT_EQ(gun.breathHeld(), row.breath);
+    // What the view does, not just the formula: the reticle drifts by about
+    // the amplitude and never past it.
+    EXPECT_LE(peak, row.amplitude + 1e-4f);
+    EXPECT_GE(peak, row.amplitude * 0.9f);
+  }
+}
+
+TEST_F(KitTest, BreathRunsOutAndMustBeLetGoToComeBack) {
+  GunHandler& gun = Rig();
+  gun.breathSeconds = 1;
+  gun.breathRecover = 1;
+  Input::QueueKey("lshift", true);
+  Frames(30);
+  EXPECT_TRUE(gun.breathHeld());
+  Frames(40);
+  EXPECT_FALSE(gun.breathHeld());  // spent, though the key is still down
+  Input::QueueKey("lshift", false);
+  Frames(70);
+  Input::QueueKey("lshift", true);
+  Frames(1);
+  EXPECT_TRUE(gun.breathHeld());
+}
+
+TEST_F(KitTest, BulletsEnterAThinTriggerOnceAndStopAtTheWall) {
+  const float speeds[] = {60, 250, 600, 1000};
+  for (float speed : speeds) {
+    SCOPED_TRACE("speed " + std::to_string(speed));
+    Range(30, 60);
+    GameObject& bullet = Bullet::Spawn({0, 1.6f, 0}, {0, 0, speed}, nullptr).gameObject();
+    Ref<GameObject> alive(&bullet);
+    FlyOut();
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(trap_->enters, 1);
+    EXPECT_EQ(receiver_->hits(), 1);
+    world_.Destroy(trap_->gameObject());
+    world_.Destroy(receiver_->gameObject());
+    Frames(1);
+  }
+}
+
+TEST_F(KitTest, BulletsFallWithGravityOverTheirFlight) {
+  Range(5, 100);
+  Bullet& bullet = Bullet::Spawn({0, 50, 0}, {0, 0, 100}, nullptr);
+  float lastY = 50;
+  for (int i = 0; i < 25; ++i) {
+    Frames(1);
+    lastY = bullet.transform().position().y;
+  }
+  // Half a second at 100 units/s falls about g t^2 / 2.
+  const float t = bullet.travelled() / 100;
+  EXPECT_NEAR(50 - lastY, 0.5f * 9.81f * t * t, 0.15f);
+  EXPECT_LT(bullet.velocity.y, 0);
+}
+
+TEST_F(KitTest, DestroyingTheBulletInsideItsTriggerHookIsSafe) {
+  Range(20, 60);
+  trap_->destroyBullet = true;
+  Bullet::Spawn({0, 1.6f, 0}, {0, 0, 800}, nullptr);
+  FlyOut();
+  EXPECT_EQ(trap_->enters, 1);
+  EXPECT_EQ(receiver_->hits(), 0);  // gone before it got there
+}
+
+TEST_F(KitTest, DamageBelowOneHitPointIsIgnored) {
+  GameObject& crow = Make("Crow");
+  auto& damage = crow.AddComponent<Damage>();
+  damage.hp = 1;
+  damage.ApplyDamage(1, {0, 0, 70}, 5);
+  EXPECT_EQ(damage.hp, 0);
+  EXPECT_EQ(damage.velocity, (Vector3{0, 0, 70}));
+  damage.ApplyDamage(10000, {0, 3, 0}, 0);
+  EXPECT_EQ(damage.hp, 0);
+  EXPECT_EQ(damage.velocity, (Vector3{0, 0, 70}));
+}
+
+TEST_F(KitTest, ADeadIndexOutsideTheListKeepsTheBodyAndPushesNothing) {
+  for (int index : {-1, 3, 99}) {
+    SCOPED_TRACE("dead index " + std::to_string(index));
+    GameObject& crow = Make("Crow");
+    auto& look = crow.AddComponent<MeshRenderer>();
+    auto& damage = crow.AddComponent<Damage>();
+    damage.hp = 2;
+    damage.deadBodies.resize(3);  // none set: nothing to make either way
+    const size_t objects = world_.ObjectCount();
+    damage.ApplyDamage(10000, {0, 0, 40}, index);
+    EXPECT_EQ(damage.hp, -9998);
+    EXPECT_EQ(damage.deadBody(), nullptr);
+    EXPECT_TRUE(look.enabled());
+    EXPECT_EQ(world_.ObjectCount(), objects);
+  }
+}
+
+TEST_F(KitTest, LookResetsToTheRigAndStaysWithinItsLimits) {
+  Rig();
+  auto& look = *world_.FindObjectOfType<FPSController>();
+  look.transform().SetLocalRotation(Quaternion::Euler(0, 90, 0));
+  FPSController::yaw = 30;
+  FPSController::savedPitch = 5;
+  look.ResetLook();
+  EXPECT_EQ(FPSController::yaw, 0);
+  EXPECT_EQ(FPSController::savedPitch, 0);
+  Frames(1);
+  EXPECT_TRUE(Approximately(look.transform().forward(), Vector3::Right(), 1e-4f));
+
+  // A long upward drag stops at the pitch limit.
+  Input::QueuePointer({0, PointerPhase::kDown, {400, 300}});
+  Frames(1);
+  Input::QueuePointer({0, PointerPhase::kMove, {420, -3000}});
+  Frames(1);
+  EXPECT_FLOAT_EQ(FPSController::pitch, look.maxPitch);
+  EXPECT_NEAR(FPSController::yaw, 20 * look.sensitivity, 1e-4f);
+}
+
+TEST_F(KitTest, AShotLeadsAMovingTarget) {
+  Rig();
+  gun_->muzzleSpeed = 200;
+  GameObject& target = Make("Runner");
+  target.SetActive(false);
+  target.transform().SetPosition({-6, 1.6f, 60});
+  Shape<SphereCollider>(target, false).radius = 0.4f;
+  auto& hits = target.AddComponent<HitReceiver>();
+  target.AddComponent<Slide>().speed = 8;
+  target.SetActive(true);
+
+  DriveHost host{[this] { Frames(1); }, kStep, nullptr};
+  const DriveRun run = RunDriveScript("shoot #Runner\n", host);
+  EXPECT_EQ(run.status, 0) << run.lines.front();
+  EXPECT_EQ(hits.hits(), 1);
+  EXPECT_EQ(gun_->ammo, gun_->magazineSize - 1);
+}
+
+TEST_F(KitTest, KillAllShootsUntilNoTargetIsLeft) {
+  Rig();
+  std::vector<Damage*> targets;
+  for (float x : {-8.0f, 0.0f, 8.0f}) {
+    GameObject& target = Make("Target");
+    target.SetActive(false);
+    target.transform().SetPosition({x, 1.6f, 50});
+    Shape<BoxCollider>(target, false).size = {0.8f, 0.8f, 0.8f};
+    target.AddComponent<HitReceiver>().damage = 1;
+    targets.push_back(&target.AddComponent<Damage>());
+    target.SetActive(true);
+  }
+  targets[1]->hp = 2;  // takes two shots
+
+  DriveHost host{[this] { Frames(1); }, kStep, nullptr};
+  const DriveRun run = RunDriveScript("kill-all\n", host);
+  EXPECT_EQ(run.status, 0) << run.lines.front();
+  for (const Damage* d : targets) EXPECT_LT(d->hp, 1);
+  EXPECT_EQ(gun_->ammo, gun_->magazineSize - 4);  // four shots, none wasted
+
+  // Nothing it can hit: a failed line once the bound of shots is spent.
+  Kit::SetTargetFinder([this] { return std::vector<GameObject*>{world_.Find("Player")}; });
+  const DriveRun hopeless = RunDriveScript("kill-all\n", host);
+  EXPECT_EQ(hopeless.status, 1);
+  EXPECT_THAT(hopeless.lines.front(), ::testing::HasSubstr("kill-all: 1 live targets left after 12 shots"));
+}
+
+TEST_F(KitTest, SlowMotionEndsOnATapAndLeavesAPauseAlone) {
+  GameObject& rig = Make("ActionCam");
+  rig.AddComponent<Camera>().SetEnabled(false);
+  auto& action = rig.AddComponent<ActionCamera>();
+  action.presetIndex = 1;
+  const ActionPreset preset = action.PickPreset();
+  EXPECT_EQ(preset.name, action.presetNames[1]);
+
+  for (bool pausedMeanwhile : {false, true}) {
+    SCOPED_TRACE(pausedMeanwhile ? "paused meanwhile" : "plain");
+    Bullet& bullet = Bullet::Spawn({0, 1, 0}, {0, 0, 300}, nullptr);
+    action.Follow(bullet);
+    EXPECT_TRUE(action.following());
+    EXPECT_FLOAT_EQ(Time::timeScale, preset.timeScale);
+    EXPECT_TRUE(rig.GetComponent<Camera>()->enabled());
+    Frames(2);
+    if (pausedMeanwhile) Time::timeScale = 0;
+    Input::QueuePointer({0, PointerPhase::kDown, {5, 5}});
+    Frames(1);
+    EXPECT_FALSE(action.following());
+    EXPECT_FALSE(rig.GetComponent<Camera>()->enabled());
+    EXPECT_FLOAT_EQ(Time::timeScale, pausedMeanwhile ? 0.0f : 1.0f);
+    Input::QueuePointer({0, PointerPhase::kUp, {5, 5}});
+    Time::timeScale = 1;
+    FlyOut();
+  }
+}
+
+}  // namespace
+}  // namespace rookshot::testing

@@ -1,0 +1,320 @@
+// The window backend in a real window: properties of the frames it shows,
+// read back as pixels (no golden images).
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/content.h"
+#include "platform/assets.h"
+#include "platform/backend/sdl/input_map.h"
+#include "platform/backend/sdl/shader_program.h"
+#include "platform/backend/sdl/window_backend.h"
+#include "platform/game_object.h"
+#include "platform/gui.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/render.h"
+#include "platform/screen.h"
+#include "platform/ui.h"
+#include "platform/world.h"
+
+namespace rookshot {
+namespace {
+
+struct Pixel {
+  int r = 0, g = 0, b = 0;
+};
+
+// Draws whatever `draw` asks in the GUI pass.
+class Panel : public Behaviour {
+ public:
+  static constexpr const char* kTypeName = "WindowTestPanel";
+  static void Declare(TypeDecl<Panel>& d) { d.Base<Behaviour>(); }
+  void OnGUI() override {
+    if (draw) draw();
+  }
+  std::function<void()> draw;
+};
+
+const Material& Plain(const char* name, Color color, const char* shader = "lit", const Texture* texture = nullptr) {
+  if (const Material* made = Assets::Find<Material>(name)) return *made;
+  auto material = std::make_unique<Material>(name);
+  material->color = color;
+  material->shader = shader;
+  material->texture = texture;
+  return static_cast<const Material&>(Assets::Add(std::move(material)));
+}
+
+const Mesh& Cube() { return *Assets::Find<Mesh>("cube"); }
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetLogToStderr(false);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (Assets::Find<Mesh>("cube") == nullptr) content::RegisterAll();
+    RenderSettings::Reset();
+    Input::Reset();
+    EventSystem::Get().Reset();
+    WindowConfig config;
+    config.width = 640;
+    config.height = 360;
+    config.vsync = false;
+    std::string why;
+    window_ = WindowBackend::Open(config, &why);
+    if (!window_) GTEST_SKIP() << why;
+    world_ = std::make_unique<World>();
+    window_->Install(*world_, nullptr);
+    world_->SetPhaseHandler(FramePhase::kGui, [this] {
+      UiUpdate(*world_);
+      GuiPass::Run(*world_);
+    });
+  }
+  void TearDown() override {
+    if (world_) {
+      for (GameObject* root : world_->Roots()) world_->DestroyImmediate(*root);
+    }
+    window_.reset();
+    world_.reset();
+    SetLogToStderr(true);
+  }
+
+  void Frames(int count = 1) {
+    for (int i = 0; i < count; ++i) {
+      world_->RunFrame(1.0 / 60.0);
+      window_->Present();
+    }
+  }
+  void Grab() { pixels_ = window_->ReadPixels(&width_, &height_); }
+  Pixel At(int x, int y) const {
+    const uint8_t* p = pixels_.data() + (static_cast<size_t>(y) * width_ + x) * 4;
+    return {p[0], p[1], p[2]};
+  }
+  // Pixels of `rect` (screen pixels) that differ from `background`.
+  int Marked(const Rect& rect, Pixel background) const {
+    int marked = 0;
+    for (int y = static_cast<int>(rect.yMin()); y < static_cast<int>(rect.yMax()); ++y) {
+      for (int x = static_cast<int>(rect.xMin()); x < static_cast<int>(rect.xMax()); ++x) {
+        const Pixel p = At(x, y);
+        if (std::abs(p.r - background.r) + std::abs(p.g - background.g) + std::abs(p.b - background.b) > 60) ++marked;
+      }
+    }
+    return marked;
+  }
+  // The bounding box of pixels close to `colour`.
+  Rect Find(Pixel colour) const {
+    int x0 = width_, y0 = height_, x1 = -1, y1 = -1;
+    for (int y = 0; y < height_; ++y) {
+      for (int x = 0; x < width_; ++x) {
+        const Pixel p = At(x, y);
+        if (std::abs(p.r - colour.r) + std::abs(p.g - colour.g) + std::abs(p.b - colour.b) > 24) continue;
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+      }
+    }
+    return x1 < 0 ? Rect{} : Rect(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0 + 1),
+                                  static_cast<float>(y1 - y0 + 1));
+  }
+
+  GameObject& MakeCamera(const char* clear) {
+    GameObject& eye = world_->CreateGameObject("Eye");
+    eye.SetTag("MainCamera");
+    auto& camera = eye.AddComponent<Camera>();
+    camera.clearFlags = clear;
+    camera.backgroundColor = {0, 0, 0, 1};
+    return eye;
+  }
+  GameObject& MakeCanvas() {
+    GameObject& root = world_->CreateGameObject("Canvas");
+    auto& canvas = root.AddComponent<Canvas>();
+    canvas.scaleMode = "ScaleWithScreenSize";
+    canvas.referenceResolution = {640, 360};
+    root.AddComponent<RectTransform>();
+    return root;
+  }
+  GameObject& MakeWidget(GameObject& canvas, const char* name, Vector2 anchor, Vector2 position, Vector2 size) {
+    GameObject& widget = world_->CreateGameObject(name, &canvas.transform());
+    auto& rect = widget.AddComponent<RectTransform>();
+    rect.anchorMin = rect.anchorMax = rect.pivot = anchor;
+    rect.anchoredPosition = position;
+    rect.sizeDelta = size;
+    return widget;
+  }
+
+  std::unique_ptr<WindowBackend> window_;
+  std::unique_ptr<World> world_;
+  std::vector<uint8_t> pixels_;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+TEST_F(WindowTest, ALitRedCubeInFrontOfTheCameraReadsRedAtTheCentre) {
+  MakeCamera("SolidColor");
+  world_->CreateGameObject("Sun").AddComponent<Light>();  // shines along +z, onto the cube's face
+  GameObject& cube = world_->CreateGameObject("Cube");
+  cube.transform().SetPosition({0, 0, 4});
+  auto& renderer = cube.AddComponent<MeshRenderer>();
+  renderer.mesh = &Cube();
+  renderer.materials = {&Plain("test_red", Color::Red())};
+  // The same cube behind the camera (and out of the sun's shadow box) is
+  // culled: nothing of it is submitted.
+  GameObject& behind = world_->Instantiate(cube);
+  behind.transform().SetPosition({0, 0, -300});
+  Frames(2);
+  Grab();
+  const Pixel centre = At(width_ / 2, height_ / 2);
+  EXPECT_GT(centre.r, 200);
+  EXPECT_LT(centre.g, 40);
+  EXPECT_LT(centre.b, 40);
+  EXPECT_EQ(At(2, 2).r, 0) << "the corners show the background";
+  EXPECT_EQ(window_->LastFrame().sceneTriangles, 2 * 12) << "once for the view, once for its shadow";
+}
+
+TEST_F(WindowTest, ChangingTheSkyboxChangesTheTopRows) {
+  GameObject& eye = MakeCamera("Skybox");
+  eye.transform().SetEulerAngles({-30, 0, 0});  // looking up
+  const auto topRows = [this] {
+    Frames();
+    Grab();
+    Pixel sum;
+    for (int x = 0; x < width_; x += 8) {
+      const Pixel p = At(x, 4);
+      sum.r += p.r, sum.g += p.g, sum.b += p.b;
+    }
+    return sum;
+  };
+  RenderSettings::SetSkybox(&Plain("test_sky_blue", {0.3f, 0.5f, 1.0f}, "skybox"));
+  const Pixel gradient = topRows();
+  EXPECT_GT(gradient.b, gradient.r * 2) << "a blue gradient";
+  // Six 2x2 faces, all orange.
+  auto faces = std::make_unique<Texture>("test_cube_faces", 2, 12);
+  for (int i = 0; i < 2 * 12; ++i) faces->pixels.insert(faces->pixels.end(), {255, 128, 0, 255});
+  const Texture& cube = static_cast<const Texture&>(Assets::Add(std::move(faces)));
+  RenderSettings::SetSkybox(&Plain("test_sky_cube", Color::White(), "skybox/cubemap", &cube));
+  const Pixel cubemap = topRows();
+  EXPECT_GT(cubemap.r, cubemap.b * 2) << "the orange cube map";
+}
+
+TEST_F(WindowTest, LatinAndChineseLabelsDrawEveryGlyph) {
+  struct Case {
+    const char* text;
+    const char* family;
+  };
+  const Case cases[] = {{"Level 1", "DejaVu Sans"},
+                        {"关卡", "WenQuanYi Micro Hei"},
+                        // A Latin font: the Chinese glyphs come from another installed font.
+                        {"关卡", "DejaVu Sans"}};
+  GameObject& canvas = MakeCanvas();
+  std::vector<Text*> labels;
+  float y = -20;
+  for (const Case& c : cases) {
+    GameObject& label = MakeWidget(canvas, c.text, {0.5f, 1}, {0, y}, {300, 60});
+    auto& text = label.AddComponent<Text>();
+    text.text = c.text;
+    const std::string fontName = "test_font_" + std::to_string(labels.size());
+    text.font = Assets::Find<Font>(fontName) != nullptr ? Assets::Find<Font>(fontName) : &Assets::Make<Font>(fontName, c.family);
+    text.fontSize = 32;
+    text.alignment = "MiddleCenter";
+    labels.push_back(&text);
+    y -= 90;
+  }
+  Frames();
+  Grab();
+  for (size_t i = 0; i < labels.size(); ++i) {
+    SCOPED_TRACE(cases[i].text + std::string(" in ") + cases[i].family);
+    EXPECT_EQ(window_->MissingGlyphs(cases[i].text, cases[i].family), 0);
+    EXPECT_GT(Marked(labels[i]->rectTransform()->ScreenRect(), {0, 0, 0}), 100);
+  }
+}
+
+TEST_F(WindowTest, ButtonsHitTestWhereTheyAreDrawn) {
+  GameObject& canvas = MakeCanvas();
+  GameObject& widget = MakeWidget(canvas, "Green", {0.25f, 0.5f}, {}, {120, 60});
+  widget.AddComponent<Image>().color = Color::Green();
+  int widgetClicks = 0;
+  widget.AddComponent<Button>().clickHooks.push_back([&] { ++widgetClicks; });
+
+  const Rect guiRect{400, 150, 140, 70};
+  GUIStyle blue;
+  blue.normal.backgroundColor = blue.hover.backgroundColor = blue.active.backgroundColor = Color::Blue();
+  int guiClicks = 0;
+  world_->CreateGameObject("Panel").AddComponent<Panel>().draw = [&] {
+    if (GUI::Button(guiRect, "", blue)) ++guiClicks;
+  };
+  Frames();
+  Grab();
+  struct Case {
+    const char* what;
+    Pixel colour;
+    Rect expected;
+    const int* clicks;
+  };
+  const Case cases[] = {{"widget", {0, 255, 0}, widget.GetComponent<RectTransform>()->ScreenRect(), &widgetClicks},
+                        {"gui", {0, 0, 255}, guiRect, &guiClicks}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Rect drawn = Find(c.colour);
+    EXPECT_NEAR(drawn.x, c.expected.x, 1);
+    EXPECT_NEAR(drawn.y, c.expected.y, 1);
+    EXPECT_NEAR(drawn.width, c.expected.width, 1);
+    EXPECT_NEAR(drawn.height, c.expected.height, 1);
+    // A click at the middle of what is drawn lands on it.
+    Input::QueueMouseButton(0, true, drawn.center());
+    Frames();
+    Input::QueueMouseButton(0, false, drawn.center());
+    Frames(2);
+    EXPECT_EQ(*c.clicks, 1);
+  }
+}
+
+TEST_F(WindowTest, ABottomRightButtonStaysInTheCornerAfterAResize) {
+  GameObject& canvas = MakeCanvas();
+  MakeWidget(canvas, "Corner", {1, 0}, {-10, 10}, {100, 40}).AddComponent<Image>().color = {1, 0, 1, 1};
+  for (const auto& [w, h] : {std::pair{640, 360}, std::pair{900, 420}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    window_->Resize(w, h);
+    Frames();
+    Grab();
+    ASSERT_EQ(width_, Screen::width());
+    const Rect drawn = Find({255, 0, 255});
+    const float scale = canvas.GetComponent<Canvas>()->Scale();
+    EXPECT_NEAR(drawn.xMax(), static_cast<float>(width_) - 10 * scale, 1.5f);
+    EXPECT_NEAR(drawn.yMax(), static_cast<float>(height_) - 10 * scale, 1.5f);
+    EXPECT_NEAR(drawn.width, 100 * scale, 1.5f);
+  }
+}
+
+// Each shader pair also compiles and links as GLSL ES 3.00, as on a phone.
+TEST(ShaderTest, EveryShaderBuildsAsGlslEs300) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_Window* window = SDL_CreateWindow("es", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  if (context == nullptr) GTEST_SKIP() << "no GLES 3 context: " << SDL_GetError();
+  for (const char* pair : {"mesh", "shadow", "sky", "ui"}) {
+    std::string error;
+    const GLuint program = gl::BuildProgram(std::string(pair) + ".vert", std::string(pair) + ".frag", true, &error);
+    EXPECT_NE(program, 0u) << error;
+    glDeleteProgram(program);
+  }
+  SDL_GL_DeleteContext(context);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST(KeyNamesTest, SdlKeysTakeTheEngineNames) {
+  const std::pair<int, const char*> cases[] = {{SDLK_a, "a"},           {SDLK_7, "7"},       {SDLK_ESCAPE, "escape"},
+                                               {SDLK_AC_BACK, "escape"}, {SDLK_LSHIFT, "lshift"}, {SDLK_F11, "f11"},
+                                               {SDLK_RETURN, "return"}, {SDLK_UP, "up"},    {SDLK_CAPSLOCK, ""}};
+  for (const auto& [key, name] : cases) EXPECT_EQ(KeyNameForSdl(key), name) << SDL_GetKeyName(key);
+}
+
+}  // namespace
+}  // namespace rookshot

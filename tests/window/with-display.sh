@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Runs a command on a private virtual display: Xvfb picks a free display
+# number itself, so parallel tests never collide. Without Xvfb, or when it
+# cannot start, the command runs with no display and window tests skip.
+set -u
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+if command -v Xvfb >/dev/null 2>&1; then
+  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/log" &
+  server=$!
+  for _ in $(seq 100); do
+    [[ -s "$tmp/display" ]] && break
+    kill -0 "$server" 2>/dev/null || break
+    sleep 0.05
+  done
+  if [[ -s "$tmp/display" ]]; then
+    DISPLAY=":$(tr -d '[:space:]' <"$tmp/display")" "$@"
+    status=$?
+    kill "$server" 2>/dev/null
+    wait "$server" 2>/dev/null
+    exit $status
+  fi
+  kill "$server" 2>/dev/null
+fi
+exec env -u DISPLAY -u WAYLAND_DISPLAY "$@"
