@@ -44,8 +44,14 @@ void BM_PhysicsStep(benchmark::State& state) {
     }
     std::vector<Transform*> bullets;
     for (int i = 0; i < 20; ++i) {
+      // Small trigger spheres, as the kit makes them; shapes are read when
+      // a collider is enabled.
       GameObject& bullet = world.CreateGameObject("Bullet");
-      bullet.AddComponent<SphereCollider>().radius = 0.02f;
+      auto& shape = bullet.AddComponent<SphereCollider>();
+      shape.SetEnabled(false);
+      shape.radius = 0.02f;
+      shape.isTrigger = true;
+      shape.SetEnabled(true);
       bullets.push_back(&bullet.transform());
     }
 
