@@ -387,7 +387,9 @@ TEST_F(KitTest, SlowMotionEndsOnATapAndLeavesAPauseAlone) {
     EXPECT_TRUE(action.following());
     EXPECT_FLOAT_EQ(Time::timeScale, preset.timeScale);
     EXPECT_TRUE(rig.GetComponent<Camera>()->enabled());
+    Time::timeScale = 1;  // a game's per-frame "normal speed"
     Frames(2);
+    EXPECT_FLOAT_EQ(Time::timeScale, preset.timeScale);
     if (pausedMeanwhile) Time::timeScale = 0;
     Input::QueuePointer({0, PointerPhase::kDown, {5, 5}});
     Frames(1);

@@ -102,6 +102,9 @@ void ActionCamera::Update() {
 
 void ActionCamera::LateUpdate() {
   if (!following_) return;
+  // A game that puts normal speed back every frame of play does not end the
+  // slow motion; a pause (0) is left alone.
+  if (Time::timeScale == 1) Time::timeScale = preset_.timeScale;
   const Vector3 forward = lastDirection_.SqrMagnitude() > 0 ? lastDirection_ : Vector3::Forward();
   Vector3 right = Vector3::Cross(Vector3::Up(), forward).Normalized();
   if (right.SqrMagnitude() == 0) right = Vector3::Right();
