@@ -3,6 +3,11 @@
 # number itself, so parallel tests never collide. Without Xvfb, or when it
 # cannot start, the command runs with no display and window tests skip.
 set -u
+# The X, GL, font and sound libraries keep allocations until exit and unload
+# plugins whose stacks the leak checker cannot name; leaks of the game's own
+# code are checked by every headless test.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+export TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}suppressions=$(dirname "$0")/tsan.supp"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 if command -v Xvfb >/dev/null 2>&1; then
