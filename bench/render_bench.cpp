@@ -3,11 +3,13 @@
 // beside the bare GL program (bare_gl.cpp).
 //
 //   rookshot-bench-render [--frames N] [--size WxH] [--scene FILE] [--dump FILE] [--views] [--no-shadows]
+//                         [--screenshot PNG]
 //
 // Prints frame ms (median, 99th percentile), draw calls and submitted
 // triangles, start-up to the first presented frame and resident memory.
 // --dump writes every drawn mesh with its instances for the bare program;
-// --views also reports the submitted triangles looking every way round.
+// --views also reports the submitted triangles looking every way round;
+// --screenshot saves the last timed frame, to look at.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -83,6 +85,7 @@ int Run(int argc, char** argv) {
   bool shadows = true;
   std::string scene = std::string(ROOKSHOT_ASSET_DIR) + "/scenes/bench_render.yaml";
   std::string dump;
+  std::string screenshot;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool more = i + 1 < argc;
@@ -97,8 +100,13 @@ int Run(int argc, char** argv) {
       views = true;
     } else if (arg == "--no-shadows") {
       shadows = false;
+    } else if (arg == "--screenshot" && more) {
+      screenshot = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: %s [--frames N] [--size WxH] [--scene FILE] [--dump FILE] [--views] [--no-shadows]\n", argv[0]);
+      std::fprintf(stderr,
+                   "usage: %s [--frames N] [--size WxH] [--scene FILE] [--dump FILE] [--views] [--no-shadows] "
+                   "[--screenshot PNG]\n",
+                   argv[0]);
       return 2;
     }
   }
@@ -148,6 +156,9 @@ int Run(int argc, char** argv) {
     drawCalls = window->LastFrame().drawCalls;
   }
   bench::PrintFrameFigures("rookshot", ms, firstFrameMs, drawCalls, triangles);
+  if (!screenshot.empty() && !window->SaveScreenshot(screenshot, &error)) {
+    std::fprintf(stderr, "rookshot-bench-render: %s\n", error.c_str());
+  }
 
   if (views) {
     // Every way round from the camera: culling and the far levels keep each

@@ -1,12 +1,15 @@
 #include "app/drive_modules.h"
 
 #include <cctype>
+#include <csignal>
+#include <cstdio>
 #include <string>
 
 #include "platform/ads.h"
 #include "platform/application.h"
 #include "platform/automation.h"
 #include "platform/input.h"
+#include "platform/payment.h"
 #include "platform/screen.h"
 
 namespace rookshot {
@@ -72,6 +75,22 @@ void RegisterDriveModules(DriveTable& table) {
   table.SetEvaluator("interstitial", [](Driver&, const DriveExpr&) { return AdsSdk::InterstitialState(); });
   table.SetEvaluator("interstitials",
                      [](Driver&, const DriveExpr&) { return std::to_string(AdsSdk::InterstitialsShown()); });
+
+  // The payment stand-in: idle, confirming or processing; paid orders the
+  // game has not acknowledged.
+  table.AddFunction("payment", {DriveArgKind::kNone, [](Driver&, const DriveExpr&) { return PaymentProvider::State(); }});
+  table.AddFunction("pendingorders", {DriveArgKind::kNone, [](Driver&, const DriveExpr&) {
+                                          return std::to_string(PaymentProvider::PendingOrders());
+                                        }});
+  // Ends the process at once, the way the system kills an app: no save, no
+  // teardown. What the game saved itself is all that survives.
+  table.AddCommand("kill-game", {"kill-game", [](DriveReader& reader, DriveCommand&, const DriveTable&) { reader.End(); },
+                                 [](Driver&, const DriveCommand&) -> DriveResult {
+                                   std::fflush(nullptr);
+                                   std::raise(SIGKILL);
+                                   return DriveResult::Done();
+                                 },
+                                 true});
 }
 
 }  // namespace rookshot

@@ -6,7 +6,9 @@
 #include "audio/play_sound.h"
 #include "frontend/load_level_splash_script.h"
 #include "frontend/lock_unlock_levels.h"
+#include "frontend/main_scene_entry.h"
 #include "frontend/menu_controller.h"
+#include "frontend/player_settings_panel.h"
 #include "frontend/privacy_policy_manager.h"
 #include "frontend/static_game_value.h"
 #include "gameplay/change_anim.h"
@@ -16,7 +18,22 @@
 #include "gameplay/hit_zones.h"
 #include "gameplay/kit_hooks.h"
 #include "gameplay/patrol_behavior.h"
+#include "legacy/fire_button_script.h"
+#include "legacy/game_end.h"
+#include "legacy/gui_main.h"
+#include "legacy/how_to.h"
+#include "legacy/levels.h"
+#include "legacy/props.h"
+#include "legacy/score_overlay.h"
+#include "platform/anim.h"
+#include "platform/audio.h"
+#include "platform/engine_types.h"
+#include "platform/kit.h"
+#include "platform/physics.h"
+#include "platform/settings.h"
 #include "platform/type_info.h"
+#include "platform/ui.h"
+#include "store/store_controller.h"
 
 namespace rookshot {
 
@@ -36,14 +53,45 @@ void RegisterGameTypes(TypeRegistry& registry) {
   registry.Add<staticGameValue>();
   registry.Add<LoadLevel_splashScript>();
   registry.Add<PrivacyPolicyManager>();
+  registry.Add<PlayerSettingsPanel>();
+  registry.Add<MainSceneEntry>();
   // audio/
   registry.Add<MyAudioSettings>();
   registry.Add<PlaySound>();
   // ads/
   registry.Add<AdsManager>();
   registry.Add<AdInitialization>();
+  // store/
+  registry.Add<StoreController>();
+  // legacy/: the older score-driven screens
+  registry.Add<FireButtonScript>();
+  registry.Add<guimain>();
+  registry.Add<gui>();
+  registry.Add<levels>();
+  registry.Add<levelcheck>();
+  registry.Add<GameEnd>();
+  registry.Add<HowTo>();
+  // legacy/: auxiliary props
+  registry.Add<Enemy>();
+  registry.Add<DisableMouse>();
+  registry.Add<ActivateEnemies>();
+  registry.Add<collisionDetect>();
+  registry.Add<WeaponPickUpButtonController>();
+  registry.Add<changeBtnAnim>();
+}
+
+void RegisterAllTypes(TypeRegistry& registry) {
+  RegisterEngineTypes(registry);
+  RegisterUiTypes(registry);
+  RegisterMediaTypes(registry);
+  RegisterPhysicsTypes(registry);
+  RegisterAnimTypes(registry);
+  RegisterKitTypes(registry);
+  RegisterGameTypes(registry);
 }
 
 void InstallGameHooks() { InstallKitHooks(); }
+
+void ConfigureGame(const Settings& settings) { guimain::developerPage = settings.Get("classic", "developer-page", ""); }
 
 }  // namespace rookshot

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/app_events.h"
+#include "app/autopilot.h"
 #include "app/drive_modules.h"
 #include "app/game_types.h"
 #include "app/options.h"
@@ -26,6 +27,7 @@
 #include "platform/input.h"
 #include "platform/kit.h"
 #include "platform/log.h"
+#include "platform/payment.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -86,6 +88,7 @@ int RunGame(const Options& options) {
   RegisterPhysicsTypes(TypeRegistry::Get());
   RegisterAnimTypes(TypeRegistry::Get());
   RegisterKitTypes(TypeRegistry::Get());
+  RegisterPaymentTypes(TypeRegistry::Get());
   RegisterGameTypes(TypeRegistry::Get());
   InstallGameHooks();
 
@@ -114,13 +117,21 @@ int RunGame(const Options& options) {
     return kContentError;
   }
 
-  AdsConfig ads = AdsConfig::FromSettings(LoadSettings());
+  const Settings settings = LoadSettings();
+  ConfigureGame(settings);
+  AdsConfig ads = AdsConfig::FromSettings(settings);
   if (options.ads && !ads.ApplyFlag(*options.ads, &error)) {
     std::fprintf(stderr, "rookshot: --ads: %s\n", error.c_str());
     return kContentError;
   }
   AdsSdk::Configure(ads);
   if (options.seed) AdsSdk::Seed(*options.seed);
+  PaymentConfig payment = PaymentConfig::FromSettings(LoadSettings());
+  if (options.payment && !payment.ApplyFlag(*options.payment, &error)) {
+    std::fprintf(stderr, "rookshot: %s\n", error.c_str());
+    return kContentError;
+  }
+  PaymentProvider::Configure(payment);
 
   // The drive script is read before anything starts, so a broken one
   // changes nothing.
@@ -144,7 +155,12 @@ int RunGame(const Options& options) {
     script = std::move(parsed.script);
   }
 
-  Prefs::Install(std::make_unique<PrefsStore>(options.prefsPath ? *options.prefsPath : DefaultPrefsPath()));
+  const std::string prefsPath = options.prefsPath ? *options.prefsPath : DefaultPrefsPath();
+  // The autopilot empties the store each run: without --prefs it keeps it in memory.
+  Prefs::Install(options.autoplay && !options.prefsPath ? std::make_unique<PrefsStore>()
+                                                        : std::make_unique<PrefsStore>(prefsPath));
+  // The stand-in's own records sit beside the preferences they pay into.
+  PaymentProvider::OpenLedger(prefsPath + ".payments");
   FrameClock clock = FrameClock::Fixed();
   SceneManagerDriveScenes driveScenes(scenes);
   std::unique_ptr<WindowBackend> window;
@@ -152,6 +168,11 @@ int RunGame(const Options& options) {
   if (script) {
     // Drive runs keep the fixed step in a window too, so scripts count the same frames.
     const auto frame = [&] {
+      // Headless frames take microseconds; while the payment stand-in works
+      // on an answer its thread gets a moment, as it would on a phone.
+      if (PaymentProvider::State() == "processing" || PaymentProvider::PendingOrders() > 0) {
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+      }
       world.RunFrame(clock.NextFrame());
       if (window) window->Present();
     };
@@ -174,8 +195,13 @@ int RunGame(const Options& options) {
     window->Install(world, [&world](bool paused) { PauseApplication(world, paused); });
   }
   RegisterWindowDrive(DriveTable::Global(), window.get());
-  // An interstitial on show takes every touch and key until it is closed.
-  Input::SetModalCapture([] { return AdsSdk::OverlayShown(); });
+  // An interstitial on show takes every touch and key until its close control is tapped.
+  Input::SetModalCapture([] { return AdsSdk::OverlayShown(); },
+                         [](const PointerEvent& e) {
+                           if (e.phase == PointerPhase::kUp) {
+                             AdsSdk::OverlayTap(e.position.x, e.position.y, Screen::width(), Screen::height());
+                           }
+                         });
   // UI events and drawing, then the immediate-mode pass with every OnGUI.
   world.SetPhaseHandler(FramePhase::kGui, [&world] {
     UiUpdate(world);
@@ -203,7 +229,13 @@ int RunGame(const Options& options) {
   if (!scenes.LoadSceneNow(start)) return kContentError;
 
   int status = 0;
-  if (driver) {
+  if (options.autoplay) {
+    const auto frame = [&] {
+      world.RunFrame(clock.NextFrame());
+      if (window) window->Present();
+    };
+    status = RunAutopilot({&world, &scenes, start, frame, FrameClock::kHeadlessStep, !window}, options.loops, std::cout);
+  } else if (driver) {
     status = driver->Run(std::cout);
     driver.reset();
   } else if (window) {
@@ -230,6 +262,7 @@ int RunGame(const Options& options) {
   // The world goes first: its OnDestroy hooks may still write settings.
   for (GameObject* root : world.Roots()) world.DestroyImmediate(*root);
   AdsSdk::Reset();
+  PaymentProvider::Reset();
   // A normal exit keeps everything the game wrote.
   Prefs::Save();
   Prefs::Install(nullptr);

@@ -19,7 +19,8 @@ ParseResult Fail(const std::string& message) {
 
 std::string UsageText() {
   return "usage: rookshot [--headless] [--prefs PATH] [--seed N] [--scene NAME|INDEX] [--classic]\n"
-         "                [--size WxH] [--ads MODE] [--drive FILE|-]\n"
+         "                [--size WxH] [--ads MODE] [--payment MODE] [--drive FILE|-]\n"
+         "       rookshot --autoplay [--loop N] [--headless] [--prefs PATH] [--seed N]\n"
          "       rookshot --check | --help | --version\n"
          "\n"
          "  --headless          run without a window or sound device\n"
@@ -29,7 +30,11 @@ std::string UsageText() {
          "  --classic           start in the older score-driven screens\n"
          "  --size WxH          window size in pixels (default 1280x720)\n"
          "  --ads MODE          the ads stand-in: ok, fail, slow, or fill=F,latency-ms=N,fail=true\n"
+         "  --payment MODE      the payment stand-in: ok, fail, slow, or latency-ms=N,fail=true\n"
          "  --drive FILE|-      play the drive script FILE (- reads it from standard input)\n"
+         "  --autoplay          play from launch through all six levels, one line a level; every run\n"
+         "                      starts from an empty store (kept in memory unless --prefs is given)\n"
+         "  --loop N            with --autoplay: N runs one after another\n"
          "  --check             check every scene and prefab file, print the problems, exit\n"
          "  --help              show this help and exit\n"
          "  --version           show the version and exit\n";
@@ -37,6 +42,7 @@ std::string UsageText() {
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
   ParseResult result;
+  bool loopGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     // Flags that take a value accept both "--flag value" and "--flag=value".
@@ -68,10 +74,24 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       result.options.check = true;
     } else if (name == "--classic" && !value) {
       result.options.classic = true;
-    } else if (name == "--scene" || name == "--drive" || name == "--ads") {
+    } else if (name == "--autoplay" && !value) {
+      result.options.autoplay = true;
+    } else if (name == "--loop") {
+      auto text = takeValue();
+      int loops = 0;
+      const char* end = text ? text->data() + text->size() : nullptr;
+      if (!text || text->empty() || std::from_chars(text->data(), end, loops).ptr != end || loops < 1) {
+        return Fail("--loop needs a whole number of runs from 1 up");
+      }
+      result.options.loops = loops;
+      loopGiven = true;
+    } else if (name == "--scene" || name == "--drive" || name == "--ads" || name == "--payment") {
       auto text = takeValue();
       if (!text || text->empty()) return Fail(name + " needs a value");
-      (name == "--scene" ? result.options.scene : name == "--drive" ? result.options.drive : result.options.ads) = *text;
+      (name == "--scene"   ? result.options.scene
+       : name == "--drive" ? result.options.drive
+       : name == "--ads"   ? result.options.ads
+                           : result.options.payment) = *text;
     } else if (name == "--size") {
       auto text = takeValue();
       int w = 0;
@@ -99,6 +119,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       return Fail("unknown option \"" + arg + "\"");
     }
   }
+  if (result.options.autoplay && result.options.drive) return Fail("--autoplay and --drive both want the input");
+  if (loopGiven && !result.options.autoplay) return Fail("--loop goes with --autoplay");
   return result;
 }
 

@@ -17,6 +17,9 @@ struct Options {
   std::optional<std::string> scene;      // a name or a build index
   std::optional<std::string> drive;      // a script file, or "-" for stdin
   std::optional<std::string> ads;        // the ads stand-in's behaviour
+  std::optional<std::string> payment;    // the payment stand-in's behaviour
+  bool autoplay = false;                 // the autopilot plays every level
+  int loops = 1;                         // autopilot runs, each from a first launch
   int width = 1280;
   int height = 720;
 };

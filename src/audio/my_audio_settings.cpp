@@ -4,14 +4,23 @@
 #include "frontend/prefs_keys.h"
 #include "platform/audio.h"
 #include "platform/prefs.h"
+#include "store/store_keys.h"
 
 namespace rookshot {
 namespace {
 
+// The store reads its own words for the same two switches; they follow
+// every write of these, so the store sounds exactly when the game does.
+void MirrorForStore() {
+  Prefs::SetString(store::kSoundOn, MyAudioSettings::soundEffects == 1 ? store::kTrue : store::kFalse);
+  Prefs::SetString(store::kMusicOn, MyAudioSettings::background == 1 ? store::kTrue : store::kFalse);
+}
+
 int Toggle(const char* key, int& value) {
   Prefs::SetInt(key, 1 - value);
-  Prefs::Save();
   value = 1 - value;
+  MirrorForStore();
+  Prefs::Save();
   return Prefs::GetInt(key);
 }
 
@@ -36,6 +45,7 @@ int MyAudioSettings::ToggleSaveBackgroundSoundSettings() { return Toggle(keys::k
 void MyAudioSettings::Start() {
   LoadOrWrite(keys::kSFX, soundEffects);
   LoadOrWrite(keys::kBackgroundSound, background);
+  MirrorForStore();
   PlaySound::BgMusicCheck();
   if (AudioSource* music = PlaySound::audioEffect.Get()) music->mute = false;
 }

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "content/classic_art.h"
 #include "content/clips.h"
 #include "content/fonts.h"
 #include "content/materials.h"
@@ -11,6 +12,7 @@
 #include "content/parallel.h"
 #include "content/skies.h"
 #include "content/sounds.h"
+#include "content/store_art.h"
 #include "content/textures.h"
 #include "content/ui_art.h"
 
@@ -29,6 +31,9 @@ void RegisterAll() {
   RegisterMeshes();
   RegisterClips();
   RegisterFonts();
+  RegisterStoreArt();
+  // Draws the interface icons into its own pictures.
+  RegisterClassicArt();
 }
 
 }  // namespace rookshot::content

@@ -1,5 +1,5 @@
 // Index
-//   - Palette and the glyph painter (shadow, ink outline, fill)
+//   - The glyph painter (shadow, ink outline, fill); colours in palette.h
 //   - Panels, buttons, loading bar
 //   - Icons (128 x 128)
 //   - Logo: stroke letters spelling ROOKSHOT, the first O a reticle
@@ -13,22 +13,12 @@
 
 #include "content/canvas.h"
 #include "content/noise.h"
+#include "content/palette.h"
 
 namespace rookshot::content {
 namespace {
 
-// ---- Palette ---------------------------------------------------------------
-
-const Color kInk = Rgb(0x1b1d22);
-const Color kCream = Rgb(0xfff4e0);
-const Color kAmberTop = Rgb(0xf6bd4c);
-const Color kAmberBottom = Rgb(0xd9832a);
-const Color kAmberLip = Rgb(0x8f5418);
-const Color kSlateTop = Rgb(0x2c3845);
-const Color kSlateBottom = Rgb(0x1b222b);
-const Color kGoldTop = Rgb(0xffe07a);
-const Color kGoldBottom = Rgb(0xf0a020);
-const Color kReticleRed = Rgb(0xd8352a);
+using namespace palette;
 
 constexpr std::array kNineSlices{
     NineSlice{"panel", 36, 36, 36, 36},          NineSlice{"button", 22, 20, 22, 26},
@@ -253,6 +243,9 @@ void Icons(Batch& batch) {
   PaintIcon(batch, "icon_restart", Restart);
   PaintIcon(batch, "icon_next", [](Vector2 p) {
     return Union(Triangle(p, {26, 28}, {80, 64}, {26, 100}, 5), sdf::RoundBox(p, {94, 64}, {8, 36}, 3));
+  });
+  PaintIcon(batch, "icon_check", [](Vector2 p) {
+    return Union(sdf::Segment(p, {30, 66}, {54, 90}), sdf::Segment(p, {54, 90}, {100, 36})) - 9;
   });
   PaintIcon(batch, "icon_menu", [](Vector2 p) {
     float d = 1e9f;

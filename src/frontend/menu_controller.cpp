@@ -6,12 +6,17 @@
 #include "frontend/level_buttons.h"
 #include "frontend/prefs_keys.h"
 #include "frontend/static_game_value.h"
+#include "gameplay/game_play_btn_handler.h"
 #include "gameplay/object_switches.h"
 #include "platform/application.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
+#include "platform/kit.h"
 #include "platform/prefs.h"
+#include "platform/scene_manager.h"
+#include "platform/time.h"
 #include "platform/ui.h"
+#include "store/store_keys.h"
 
 namespace rookshot {
 namespace {
@@ -25,6 +30,11 @@ bool Visible(const Ref<GameObject>& object) {
 void Indicate(bool on, const Ref<GameObject>& onObj, const Ref<GameObject>& offObj) {
   Show(on ? onObj : offObj, true);
   Show(on ? offObj : onObj, false);
+}
+
+// A first run speaks the system's language: Chinese for any zh locale.
+std::string LanguageForLocale(const std::string& locale) {
+  return locale.rfind("zh", 0) == 0 ? store::kChinese : store::kEnglish;
 }
 
 }  // namespace
@@ -43,6 +53,8 @@ void MenuController::Declare(TypeDecl<MenuController>& d) {
       .Field("musicOn", &MenuController::musicOn)
       .Field("musicOff", &MenuController::musicOff)
       .Field("titleObj", &MenuController::titleObj)
+      .Field("englishOn", &MenuController::englishOn)
+      .Field("chineseOn", &MenuController::chineseOn)
       .Static("selectedLevel", &selectedLevel)
       .Method("playBtnClickedMenu", &MenuController::playBtnClickedMenu)
       .Method("backBtnClickLevels", &MenuController::backBtnClickLevels)
@@ -57,7 +69,10 @@ void MenuController::Declare(TypeDecl<MenuController>& d) {
       .Method("moreBtnClicked", &MenuController::moreBtnClicked)
       .Method("fbBtnClicked", &MenuController::fbBtnClicked)
       .Method("removeAdsBtnClick", &MenuController::removeAdsBtnClick)
-      .Method("shareBtnClicked", &MenuController::shareBtnClicked);
+      .Method("shareBtnClicked", &MenuController::shareBtnClicked)
+      .Method("classicModeBtnClicked", &MenuController::classicModeBtnClicked)
+      .Method("storeBtnClicked", &MenuController::storeBtnClicked)
+      .Method("languageBtnClicked", &MenuController::languageBtnClicked);
 }
 
 void MenuController::Click() {
@@ -68,6 +83,9 @@ void MenuController::Start() {
   selectedLevel = Prefs::GetInt(keys::kUnlockLevel);
   if (AdsManager* ads = AdsManager::Instance()) ads->showBanner();
   if (Prefs::GetInt(keys::kRemoveAds) == 0) Show(remove_ad_btn, false);
+  if (!Prefs::HasKey(store::kLanguage)) {
+    Prefs::SetString(store::kLanguage, LanguageForLocale(Application::systemLocale()));
+  }
 }
 
 void MenuController::Update() {
@@ -163,9 +181,39 @@ void MenuController::playBtnClickedLevel() {
 
 void MenuController::removeAdsBtnClick(std::string /*productId*/) { Click(); }
 
+void MenuController::storeBtnClicked() {
+  Click();
+  Scenes::LoadScene("Store");
+}
+
+void MenuController::languageBtnClicked(std::string language) {
+  if (language == store::kEnglish || language == store::kChinese) {
+    Prefs::SetString(store::kLanguage, language);
+    Prefs::Save();
+  }
+  Indicate(Prefs::GetString(store::kLanguage, store::kEnglish) == store::kChinese, chineseOn, englishOn);
+  Click();
+}
+
 void MenuController::sound_MusicSet() {
   Indicate(MyAudioSettings::soundEffects == 1, soundOn, soundOff);
   Indicate(MyAudioSettings::background == 1, musicOn, musicOff);
+  Indicate(Prefs::GetString(store::kLanguage, store::kEnglish) == store::kChinese, chineseOn, englishOn);
+}
+
+// Leaves the main game as a --classic start would find it: the clock
+// running, the shooting gate open, no banner, the look of a new rig.
+void MenuController::classicModeBtnClicked() {
+  Click();
+  const SceneManager* scenes = SceneManager::Current();
+  if (scenes == nullptr || scenes->Builds().Classic().empty()) return;
+  if (AdsManager* ads = AdsManager::Instance()) ads->hideBanner();
+  Time::timeScale = 1;
+  GamePlayBtnHandler::isRectWork = true;
+  FPSController::yaw = FPSController::pitch = FPSController::savedYaw = FPSController::savedPitch = 0;
+  FPSController::referenceRotation = Quaternion::Identity();
+  GunHandler::zoomed = false;
+  Scenes::LoadScene(scenes->Builds().Classic());
 }
 
 }  // namespace rookshot

@@ -34,6 +34,9 @@ class MenuController final : public Behaviour {
   Ref<GameObject> musicOn;
   Ref<GameObject> musicOff;
   Ref<GameObject> titleObj;
+  // The settings dialog's language choice: the marker of the one chosen shows.
+  Ref<GameObject> englishOn;
+  Ref<GameObject> chineseOn;
 
   void playBtnClickedMenu();
   void backBtnClickLevels();
@@ -50,6 +53,12 @@ class MenuController final : public Behaviour {
   // The purchase itself lies outside the game; only the click.
   void removeAdsBtnClick(std::string productId);
   void shareBtnClicked() {}
+  // From the settings dialog: the older score-driven screens.
+  void classicModeBtnClicked();
+  // Opens the store scene.
+  void storeBtnClicked();
+  // "English" or "Chinese" into "m_Language"; anything else is ignored.
+  void languageBtnClicked(std::string language);
 
   void Start() override;
   void Update() override;

@@ -2,9 +2,11 @@
 
 #include "audio/play_sound.h"
 #include "frontend/load_level_splash_script.h"
+#include "frontend/main_scene_entry.h"
 #include "frontend/prefs_keys.h"
 #include "gameplay/dummy_target.h"
 #include "gameplay/game_play_btn_handler.h"
+#include "gameplay/player_settings.h"
 #include "gameplay/kill_label.h"
 #include "gameplay/object_switches.h"
 #include "platform/application.h"
@@ -93,7 +95,11 @@ void GameController::Awake() {
 
 void GameController::Start() {
   instance = this;
-  MenuWindow();
+  if (MainSceneEntry::TakeLevelScreen()) {
+    LevelWindow();
+  } else {
+    MenuWindow();
+  }
   Application::SetSleepTimeout(Application::kNeverSleep);
   if (!Prefs::HasKey(keys::kCanShowFirstTimeAdsNow)) Prefs::SetString(keys::kCanShowFirstTimeAdsNow, keys::kTrue);
 }
@@ -171,6 +177,8 @@ void GameController::SetUpLevel(int level) {
   if (const int* seconds = Entry(LevelsTime, i)) GamePlayBtnHandler::TotalTimeGiven = static_cast<float>(*seconds);
   RefreshKillLabel();
   ReplaceCrowGroup(i);
+  // Settings changed in the menu reach the rig as the level starts.
+  if (GameObject* rig = player.Get()) PlayerSettings::Load().ApplyTo(*rig);
   if (FPSController* look = fpsController.Get()) look->SetEnabled(true);
   if (const Material* sky = randomSkyBox()) RenderSettings::SetSkybox(sky);
 }

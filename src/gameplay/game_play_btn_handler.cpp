@@ -118,10 +118,11 @@ void GamePlayBtnHandler::TimeManager() {
   }
   const int minutes = timer2 / 60;
   const int seconds = static_cast<int>(std::fmod(TotalTimeGiven, 60.0f));
+  // Runs every frame but changes once a second: written only when it differs.
   char text[32];
   std::snprintf(text, sizeof text, "%02d:%02d", minutes, seconds);
-  timeshow = text;
-  if (Text* label = timeText.Get()) label->text = timeshow;
+  if (timeshow != text) timeshow = text;
+  if (Text* label = timeText.Get(); label != nullptr && label->text != timeshow) label->text = timeshow;
   if (static_cast<double>(TotalTimeGiven) < 0.01 && showAd_once) {
     showAd_once = false;
     missionFail();

@@ -181,6 +181,16 @@ class AdsSdk {
   // The overlay's close control: ends the overlay and fires OnAdClosed on the
   // worker thread. False when no interstitial is shown.
   static bool CloseShownInterstitial();
+  // Where the close control sits on a screen of this size: a square in the
+  // top-right corner, in pixels from the top-left.
+  struct CloseControl {
+    float x = 0, y = 0, size = 0;
+    bool Contains(float px, float py) const { return px >= x && px < x + size && py >= y && py < y + size; }
+  };
+  static CloseControl CloseControlOn(int screenWidth, int screenHeight);
+  // A press let go at (x, y) on the overlay: on the close control it closes
+  // the interstitial (CloseShownInterstitial). True when one closed.
+  static bool OverlayTap(float x, float y, int screenWidth, int screenHeight);
 };
 
 }  // namespace rookshot

@@ -19,6 +19,9 @@ class Application {
   // The OS this build runs on: "Linux", "Windows", "macOS", "Android", "iOS".
   static std::string platform();
   static bool isMobilePlatform();
+  // The user's language setting as the system reports it ("zh_CN.UTF-8",
+  // "en_GB"; on desktops LC_ALL, then LC_MESSAGES, then LANG), "" when unset.
+  static std::string systemLocale();
 
   // Opens an https:// address (scheme in any case, no control characters)
   // in the system's browser without waiting for it. Anything else is

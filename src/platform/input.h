@@ -52,8 +52,11 @@ class Input {
   static void QueueLook(Vector2 stick);
 
   // While `capture` answers true (a full-screen ad on show), the game gets
-  // no pointer, key or controller input: the overlay takes it all.
-  static void SetModalCapture(std::function<bool()> capture);
+  // no pointer, key or controller input: the overlay takes it all, and
+  // `taken` (when set) sees the pointer events, the left mouse button as
+  // pointer 0, so the overlay's own controls work.
+  static void SetModalCapture(std::function<bool()> capture,
+                              std::function<void(const PointerEvent&)> taken = {});
 
   // Applies what was queued: the world calls this in its input phase.
   static void BeginFrame();

@@ -45,6 +45,7 @@ class AudioClip;
 class Camera;
 class DriveTable;
 class GameObject;
+class Gun;
 class Texture;
 class TypeRegistry;
 
@@ -66,6 +67,17 @@ class Kit {
   static std::vector<GameObject*> LiveTargets();
   // Plays `clip` at `point` when the sound gate is open; false when it did not.
   static bool PlayEffectAt(const AudioClip* clip, const Vector3& point, float volume = 1);
+  // A UI widget or an immediate-mode button of the last pass is under the
+  // point: a press there is the interface's, not the view's.
+  static bool PointerOnControls(Vector2 screen);
+  // Where to aim on a target: a hit zone, else any collider, else its origin.
+  static Vector3 AimPoint(const GameObject& target);
+  // Where to aim so a bullet of `gun` from `origin` meets a target whose
+  // point `where(t)` is where it will be t seconds from now: led for the
+  // flight, lifted for the drop.
+  static Vector3 LeadPoint(const Gun& gun, const Vector3& origin, const std::function<Vector3(float)>& where);
+  // The same for a point now at `at` moving straight on with `velocity`.
+  static Vector3 LeadPoint(const Gun& gun, const Vector3& origin, const Vector3& at, const Vector3& velocity);
   // Drops every hook (tests, a new world).
   static void Reset();
 };
@@ -89,6 +101,9 @@ class FPSController final : public Behaviour {
 
   // Degrees per pixel of drag (or mouse travel), at the camera's widest view.
   float sensitivity = 0.15f;
+  // The same with the scope up, at its widest step; narrower steps turn
+  // slower still.
+  float scopeSensitivity = 0.15f;
   // Degrees per second at full stick.
   float stickSpeed = 90;
   float minPitch = -40;
@@ -113,6 +128,9 @@ class FPSController final : public Behaviour {
   Vector2 AnglesFacing(const Vector3& direction) const;
   // Applies the angles now (clamped).
   void Apply();
+  // Degrees one pixel of drag turns the view now (scope and zoom step
+  // included; invertY not).
+  float DegreesPerPixel() const;
 
   void Update() override;
 
@@ -196,6 +214,9 @@ class GunHandler final : public Behaviour {
 
   // True while the scope view is on (shared, so the game can clear it).
   static inline bool zoomed = false;
+  // A press on the open view that moved less than this (pixels) is a tap,
+  // a shot; more is a look drag.
+  static constexpr float kTapTravel = 12;
 
   std::vector<Ref<Gun>> guns;
   int current = 0;
@@ -216,6 +237,19 @@ class GunHandler final : public Behaviour {
   float breathRecover = 3;
   // Draws the touch buttons (fire, scope, zoom, breath, reload, switch).
   bool touchControls = true;
+  // The scope is up only while its button, the right mouse button or the
+  // controller's zoom is held; otherwise each press toggles it.
+  bool holdToScope = false;
+  // The fire cluster on the left thumb and breath, reload and switch on the
+  // right.
+  bool leftHanded = false;
+
+  // Where the touch buttons sit on a screen of this size (empty rectangles
+  // for the ones not shown now).
+  struct TouchLayout {
+    Rect fire, scope, zoomIn, zoomOut, breath, reload, change;
+  };
+  TouchLayout TouchButtons(float width, float height) const;
 
   // Scope on/off; ZoomIn/ZoomOut step it (ZoomIn raises it first). Refused
   // while the input gate is closed.
@@ -233,6 +267,8 @@ class GunHandler final : public Behaviour {
   void HoldBreath(bool held);
 
   Gun* CurrentGun() const;
+  // The controller field, else the FPSController on this object or a parent.
+  FPSController* Controller() const;
   GunState state() const { return state_; }
   // 0 with the scope down, 1..N for the scope steps.
   int zoomStep() const { return zoomed ? step_ + 1 : 0; }
@@ -256,7 +292,6 @@ class GunHandler final : public Behaviour {
   void OnDisable() override;
 
  private:
-  FPSController* Controller() const;
   Camera* View() const;
   void ShowCurrentGun();
   void ApplyFov();
@@ -282,6 +317,8 @@ class GunHandler final : public Behaviour {
   Vector2 sway_;
   Ref<GameObject> lastBullet_;
   bool breathToggled_ = false;  // by the touch button
+  int scopePointer_ = -1;       // holding the scope button (holdToScope)
+  bool scopeHeld_ = false;      // anything held the scope last frame
 };
 
 // -- Flight -----------------------------------------------------------------------

@@ -44,4 +44,12 @@ class Settings {
   std::map<std::string, Section, std::less<>> sections_;
 };
 
+// Reads a command-line list "key=value,key=value" (names and values
+// trimmed) into `apply`, in order. Stops at the first item that is not
+// key=value (`why` says so, followed by `usage`) or that `apply` refuses
+// (having set `why`); false then.
+bool ApplyKeyValueList(std::string_view list,
+                       const std::function<bool(std::string_view key, std::string_view value, std::string* why)>& apply,
+                       std::string_view usage, std::string* why);
+
 }  // namespace rookshot

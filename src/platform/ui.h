@@ -441,7 +441,19 @@ class EventSystem {
   std::vector<Selectable*> selectables_;
   std::vector<Press> presses_;
   bool stale_ = false;  // a handler ran since the last layout
+  // Every frame lays out: the canvases found are kept while the world's
+  // find version holds (never 0 once a world exists), and the buffers keep
+  // their size.
+  std::vector<Component*> found_;
+  uint64_t foundVersion_ = 0;
+  std::vector<Canvas*> canvases_;
 };
+
+// The topmost active, visible button bound to Type.method (with an
+// argument that renders as `arg`, when given), after a fresh layout; null
+// when there is none.
+Button* FindBoundButton(World& world, std::string_view type, std::string_view method,
+                        const std::string* arg = nullptr);
 
 // The frame's UI work, from the world's GUI phase.
 void UiUpdate(World& world);

@@ -101,6 +101,10 @@ class World {
   // The first live component of `type` (or derived) on an active object.
   Component* FindObjectOfType(const TypeInfo& type) const;
   std::vector<Component*> FindObjectsOfType(const TypeInfo& type) const;
+  // Changes whenever the finders could answer differently: an object or
+  // component made, woken, switched on or off in the hierarchy, destroyed
+  // or freed, in any world. A found list may be kept while it holds.
+  static uint64_t FindVersion();
   template <typename T>
   T* FindObjectOfType() const {
     for (const auto& obj : objects_) {

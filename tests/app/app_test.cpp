@@ -32,6 +32,11 @@ TEST(OptionsTest, ParsesEveryFlagAndRejectsTheRest) {
       {{"--size", "800"}, 2, "--size needs WIDTHxHEIGHT"},
       {{"--size", "800x600x2"}, 2, "--size needs WIDTHxHEIGHT"},
       {{"--drive"}, 2, "--drive needs a value"},
+      {{"--autoplay", "--loop", "0"}, 2, "--loop needs a whole number"},
+      {{"--autoplay", "--loop", "2x"}, 2, "--loop needs a whole number"},
+      {{"--loop", "2"}, 2, "--loop goes with --autoplay"},
+      {{"--autoplay", "--drive", "-"}, 2, "--autoplay and --drive"},
+      {{"--autoplay=1"}, 2, "unknown option"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
@@ -55,6 +60,13 @@ TEST(OptionsTest, ParsesEveryFlagAndRejectsTheRest) {
   EXPECT_EQ(ok.options.ads, "fill=0.5");
   EXPECT_EQ(ok.options.width, 800);
   EXPECT_EQ(ok.options.height, 600);
+  EXPECT_FALSE(ok.options.autoplay);
+
+  const ParseResult autoplay = ParseOptions({"--autoplay", "--loop=3", "--headless"});
+  ASSERT_FALSE(autoplay.exitCode) << autoplay.output;
+  EXPECT_TRUE(autoplay.options.autoplay);
+  EXPECT_EQ(autoplay.options.loops, 3);
+  EXPECT_EQ(ParseOptions({"--autoplay"}).options.loops, 1);
 }
 
 class PauseListener : public Behaviour {

@@ -21,6 +21,7 @@
 
 #include "ads/ads_manager.h"
 #include "app/drive_modules.h"
+#include "app/game_state.h"
 #include "app/game_types.h"
 #include "audio/my_audio_settings.h"
 #include "audio/play_sound.h"
@@ -56,14 +57,7 @@ inline const std::string kGameAssets = ROOKSHOT_GAME_TEST_ASSETS;
 // Types, drive commands and assets, once per process.
 inline void RegisterGameOnce() {
   static const bool done = [] {
-    TypeRegistry& types = TypeRegistry::Get();
-    RegisterEngineTypes(types);
-    RegisterUiTypes(types);
-    RegisterMediaTypes(types);
-    RegisterPhysicsTypes(types);
-    RegisterAnimTypes(types);
-    RegisterKitTypes(types);
-    RegisterGameTypes(types);
+    RegisterAllTypes(TypeRegistry::Get());
     DriveTable& drive = DriveTable::Global();
     RegisterUiDrive(drive);
     RegisterGuiDrive(drive);
@@ -103,22 +97,7 @@ inline void RegisterGameOnce() {
 
 // Every shared static of the game back at its class default, as in a new
 // process.
-inline void ResetGameStatics() {
-  DummyTarget::noOfDeath = DummyTarget::TotalNoOfCrow = DummyTarget::score = 0;
-  GamePlayBtnHandler::isPause = GamePlayBtnHandler::isFail = false;
-  GamePlayBtnHandler::isComplete = GamePlayBtnHandler::isCompleteLast = false;
-  GamePlayBtnHandler::isRectWork = true;
-  GamePlayBtnHandler::TotalTimeGiven = 0;
-  MenuController::selectedLevel = 1;
-  staticGameValue::UnlockLevel = 1;
-  GameController::isAdshow = true;
-  MyAudioSettings::soundEffects = MyAudioSettings::background = 1;
-  TypeRegistry::Get().FindStatic("PlaySound", "deathSoundIndex")->Get<int>() = 1;
-  AdsManager::isAdmobInit = false;
-  AdsManager::BannerAtTop = false;
-  FPSController::yaw = FPSController::pitch = FPSController::savedYaw = FPSController::savedPitch = 0;
-  GunHandler::zoomed = false;
-}
+inline void ResetGameStatics() { ResetGameState(); }
 
 class GameWorldTest : public ::testing::Test {
  protected:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../core/world_fixture.h"
@@ -11,6 +12,7 @@
 #include "platform/kit.h"
 #include "platform/physics.h"
 #include "platform/render.h"
+#include "platform/screen.h"
 #include "support/drive_run.h"
 
 namespace rookshot::testing {
@@ -325,6 +327,91 @@ TEST_F(KitTest, LookResetsToTheRigAndStaysWithinItsLimits) {
   Frames(1);
   EXPECT_FLOAT_EQ(FPSController::pitch, look.maxPitch);
   EXPECT_NEAR(FPSController::yaw, 20 * look.sensitivity, 1e-4f);
+}
+
+TEST_F(KitTest, ADragTurnsByTheSensitivityOfTheViewInUse) {
+  Rig();
+  auto& look = *world_.FindObjectOfType<FPSController>();
+  look.sensitivity = 0.2f;
+  look.scopeSensitivity = 0.05f;
+  const float scopeShare = gun_->zoomFov[0] / world_.FindObjectOfType<GunHandler>()->baseFov;
+  struct Case {
+    const char* name;
+    bool scoped;
+    bool invert;
+    float perPixel;
+  };
+  const Case cases[] = {
+      {"open view", false, false, 0.2f},
+      {"open view, inverted", false, true, 0.2f},
+      {"scope, narrowed by its step", true, false, 0.05f * scopeShare},
+      {"scope, inverted", true, true, 0.05f * scopeShare},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    look.ResetLook();
+    look.invertY = c.invert;
+    GunHandler::zoomed = c.scoped;
+    EXPECT_FLOAT_EQ(look.DegreesPerPixel(), c.perPixel);
+    // 100 px right and 40 px up (screen y grows downwards).
+    Input::QueuePointer({0, PointerPhase::kDown, {400, 300}});
+    Frames(1);
+    Input::QueuePointer({0, PointerPhase::kMove, {500, 260}});
+    Input::QueuePointer({0, PointerPhase::kUp, {500, 260}});
+    Frames(1);
+    EXPECT_NEAR(FPSController::yaw, 100 * c.perPixel, 1e-4f);
+    EXPECT_NEAR(FPSController::pitch, (c.invert ? -40 : 40) * c.perPixel, 1e-4f);
+  }
+}
+
+TEST_F(KitTest, HoldToScopeFollowsTheHeldControlsAndTheLayoutMirrors) {
+  Screen::SetSize(1280, 720);
+  GunHandler& gun = Rig();
+  const Rect scope = gun.TouchButtons(1280, 720).scope;
+
+  // Toggle mode: a press turns it on and it stays after the release.
+  Input::QueueMouseButton(1, true, {10, 10});
+  Frames(1);
+  Input::QueueMouseButton(1, false, {10, 10});
+  Frames(1);
+  EXPECT_TRUE(GunHandler::zoomed);
+  gun.Zoom();
+
+  // Hold mode: up while the right button or the scope button is held.
+  gun.holdToScope = true;
+  Input::QueueMouseButton(1, true, {10, 10});
+  Frames(1);
+  EXPECT_TRUE(GunHandler::zoomed);
+  Input::QueueMouseButton(1, false, {10, 10});
+  Frames(1);
+  EXPECT_FALSE(GunHandler::zoomed);
+  Input::QueuePointer({3, PointerPhase::kDown, scope.center()});
+  Frames(2);
+  EXPECT_TRUE(GunHandler::zoomed);
+  EXPECT_EQ(Bullets(), 0) << "a press on the scope button is not a shot";
+  Input::QueuePointer({3, PointerPhase::kUp, scope.center()});
+  Frames(1);
+  EXPECT_FALSE(GunHandler::zoomed);
+  EXPECT_EQ(Bullets(), 0);
+
+  // Left-handed: every button in the mirror image of its place.
+  const GunHandler::TouchLayout right = gun.TouchButtons(1280, 720);
+  gun.leftHanded = true;
+  const GunHandler::TouchLayout left = gun.TouchButtons(1280, 720);
+  for (const auto& [r, l] : {std::pair{right.fire, left.fire}, std::pair{right.scope, left.scope},
+                             std::pair{right.breath, left.breath}, std::pair{right.reload, left.reload}}) {
+    EXPECT_FLOAT_EQ(l.x, 1280 - r.x - r.width);
+    EXPECT_FLOAT_EQ(l.y, r.y);
+    EXPECT_GE(l.height, 48);
+  }
+  EXPECT_LT(left.fire.center().x, 640);
+  // The held scope button moved with the layout.
+  Input::QueuePointer({3, PointerPhase::kDown, left.scope.center()});
+  Frames(1);
+  EXPECT_TRUE(GunHandler::zoomed);
+  Input::QueuePointer({3, PointerPhase::kUp, left.scope.center()});
+  Frames(1);
+  EXPECT_FALSE(GunHandler::zoomed);
 }
 
 TEST_F(KitTest, AShotLeadsAMovingTarget) {

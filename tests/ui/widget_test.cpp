@@ -114,6 +114,67 @@ TEST_F(UiTest, WidgetsOutsideAnActiveCanvasAreNotLaidOut) {
   EXPECT_EQ(EventSystem::Get().Raycast({5, 595}), nullptr);
 }
 
+// -- Canvases between layouts ----------------------------------------------------------
+
+// The layout keeps the canvases it found while the world does not change;
+// every change here must show in the next layout.
+class CanvasChangeTest;
+struct CanvasChangeCase {
+  const char* what;
+  void (*change)(CanvasChangeTest& test, Canvas& first);
+  size_t drawn;
+};
+
+class CanvasChangeTest : public UiTest, public ::testing::WithParamInterface<CanvasChangeCase> {
+ public:
+  World& world() { return world_; }
+  // An object holding one image, on a canvas or not.
+  GameObject& WithImage(const std::string& name, bool canvas) {
+    GameObject& obj = canvas ? MakeCanvas(name).gameObject() : world_.CreateGameObject(name);
+    Widget(name + "Image", obj, {0, 0}, {10, 10}).gameObject().AddComponent<Image>();
+    return obj;
+  }
+  void Step() { Frames(1); }
+};
+
+const CanvasChangeCase kCanvasChangeCases[] = {
+    {"nothing changed", [](CanvasChangeTest&, Canvas&) {}, 1},
+    {"a canvas made since", [](CanvasChangeTest& test, Canvas&) { test.WithImage("Second", true); }, 2},
+    {"a canvas added to an object",
+     [](CanvasChangeTest& test, Canvas&) {
+       GameObject& plain = test.WithImage("Plain", false);
+       UiLayout(test.world());
+       plain.AddComponent<Canvas>();
+     },
+     2},
+    {"switched off", [](CanvasChangeTest&, Canvas& first) { first.gameObject().SetActive(false); }, 0},
+    {"switched off and on again",
+     [](CanvasChangeTest& test, Canvas& first) {
+       first.gameObject().SetActive(false);
+       UiLayout(test.world());
+       first.gameObject().SetActive(true);
+     },
+     1},
+    {"disabled", [](CanvasChangeTest&, Canvas& first) { first.SetEnabled(false); }, 0},
+    {"destroyed", [](CanvasChangeTest& test, Canvas& first) { test.world().DestroyImmediate(first.gameObject()); }, 0},
+    {"destroyed and swept",
+     [](CanvasChangeTest& test, Canvas& first) {
+       test.world().Destroy(first.gameObject());
+       test.Step();
+     },
+     0},
+};
+
+TEST_P(CanvasChangeTest, ShowsInTheNextLayout) {
+  Canvas& first = *WithImage("First", true).GetComponent<Canvas>();
+  UiLayout(world_);
+  ASSERT_EQ(EventSystem::Get().DrawList().size(), 1u);
+  GetParam().change(*this, first);
+  UiLayout(world_);
+  EXPECT_EQ(EventSystem::Get().DrawList().size(), GetParam().drawn);
+}
+INSTANTIATE_TEST_SUITE_P(Cases, CanvasChangeTest, ::testing::ValuesIn(kCanvasChangeCases), CaseName<CanvasChangeCase>);
+
 // -- Hit testing ---------------------------------------------------------------------
 
 // Button A at the left; a blocker image over it, set up per case.

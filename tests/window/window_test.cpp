@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +14,7 @@
 #include "content/content.h"
 #include "platform/assets.h"
 #include "platform/backend/sdl/input_map.h"
+#include "platform/backend/sdl/mesh_lod.h"
 #include "platform/backend/sdl/shader_program.h"
 #include "platform/backend/sdl/window_backend.h"
 #include "platform/game_object.h"
@@ -197,6 +200,79 @@ TEST_F(WindowTest, ChangingTheSkyboxChangesTheTopRows) {
   RenderSettings::SetSkybox(&Plain("test_sky_cube", Color::White(), "skybox/cubemap", &cube));
   const Pixel cubemap = topRows();
   EXPECT_GT(cubemap.r, cubemap.b * 2) << "the orange cube map";
+}
+
+// An overlay's opaque cells hide the view (which skips drawing there), its
+// translucent and mixed cells blend over it and its clear cells show it.
+TEST_F(WindowTest, AnOverlayHidesTheViewOnlyWhereItIsOpaque) {
+  MakeCamera("Skybox");
+  RenderSettings::SetSkybox(&Plain("test_overlay_sky", {0.3f, 0.5f, 1.0f}, "skybox"));
+  // Quadrants: opaque black, half-clear white, clear, and a fine checker of
+  // opaque and clear texels.
+  constexpr int kSide = 128;
+  auto picture = std::make_unique<Texture>("test_overlay", kSide, kSide);
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      const bool right = x >= kSide / 2, bottom = y >= kSide / 2;
+      const uint8_t alpha = !bottom ? (right ? 128 : 255) : (right && (x + y) % 2 == 0 ? 255 : 0);
+      const uint8_t shade = !bottom && right ? 255 : 0;
+      picture->pixels.insert(picture->pixels.end(), {shade, shade, shade, alpha});
+    }
+  }
+  const auto& texture = static_cast<const Texture&>(Assets::Add(std::move(picture)));
+  const Sprite& sprite = Assets::Make<Sprite>("test_overlay", &texture, Rect{0, 0, kSide, kSide});
+  GameObject& canvas = MakeCanvas();
+  GameObject& cover = MakeWidget(canvas, "Cover", {0.5f, 0.5f}, {0, 0}, {640, 360});
+  cover.AddComponent<Image>().sprite = &sprite;
+  Frames(2);
+  Grab();
+  const Pixel opaque = At(width_ / 4, height_ / 4);
+  const Pixel half = At(width_ * 3 / 4, height_ / 4);
+  const Pixel clear = At(width_ / 4, height_ * 3 / 4);
+  const Pixel mixed = At(width_ * 3 / 4, height_ * 3 / 4);
+  EXPECT_EQ(opaque.r + opaque.g + opaque.b, 0);
+  EXPECT_GT(clear.b, clear.r + 60) << "the sky through the clear part";
+  EXPECT_GT(half.r, clear.r + 40) << "white over the sky, not over nothing";
+  EXPECT_GT(half.b, half.r + 20);
+  EXPECT_GT(mixed.b, 40) << "the sky between the checker's opaque texels";
+}
+
+TEST(MeshLodTest, CoarseLevelsKeepTheRimOfOpenMeshesAndSayHowFarTheyStray) {
+  // A bumpy open grid (a terrain chunk) and the content's closed sphere.
+  Mesh grid("test_grid");
+  constexpr int kQuads = 16;
+  for (int z = 0; z <= kQuads; ++z) {
+    for (int x = 0; x <= kQuads; ++x) {
+      grid.positions.push_back({static_cast<float>(x), std::sin(x * 0.9f) * std::cos(z * 0.7f), static_cast<float>(z)});
+      grid.normals.push_back(Vector3::Up());
+    }
+  }
+  for (uint32_t z = 0; z < kQuads; ++z) {
+    for (uint32_t x = 0; x < kQuads; ++x) {
+      const uint32_t a = z * (kQuads + 1) + x;
+      grid.indices.insert(grid.indices.end(), {a, a + kQuads + 1, a + 1, a + 1, a + kQuads + 1, a + kQuads + 2});
+    }
+  }
+  const std::vector<bool> rim = gl::OpenEdgeVertices(grid);
+  int onRim = 0;
+  for (size_t i = 0; i < grid.positions.size(); ++i) {
+    const Vector3& p = grid.positions[i];
+    const bool edge = p.x == 0 || p.z == 0 || p.x == kQuads || p.z == kQuads;
+    EXPECT_EQ(rim[i], edge) << "vertex " << i;
+    onRim += edge ? 1 : 0;
+  }
+  const gl::LodMesh coarse = gl::ClusterMesh(grid, 4, rim);
+  EXPECT_LT(coarse.indices.size(), grid.indices.size() / 2);
+  EXPECT_GT(coarse.error, 0.1f) << "the bumps flattened";
+  int kept = 0;
+  for (const Vector3& p : coarse.positions) {
+    for (size_t i = 0; i < grid.positions.size(); ++i) kept += rim[i] && p == grid.positions[i] ? 1 : 0;
+  }
+  EXPECT_EQ(kept, onRim) << "every rim vertex where it was, so neighbours meet";
+
+  if (Assets::Find<Mesh>("sphere") == nullptr) content::RegisterAll();
+  const std::vector<bool> seams = gl::OpenEdgeVertices(*Assets::Find<Mesh>("sphere"));
+  EXPECT_EQ(std::count(seams.begin(), seams.end(), true), 0) << "a closed mesh has no rim, seams or not";
 }
 
 TEST_F(WindowTest, LatinAndChineseLabelsDrawEveryGlyph) {

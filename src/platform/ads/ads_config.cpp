@@ -96,16 +96,11 @@ bool AdsConfig::ApplyFlag(std::string_view value, std::string* error) {
   } else if (value.empty() || value.find('=') == std::string_view::npos) {
     return fail("unknown value '" + std::string(value) + "'; " + kUsage);
   } else {
-    while (true) {
-      const size_t comma = value.find(',');
-      const std::string_view item = TrimText(value.substr(0, comma));
-      const size_t eq = item.find('=');
-      if (eq == std::string_view::npos) return fail("'" + std::string(item) + "' is not key=value; " + kUsage);
-      std::string why;
-      if (!ApplyKey(next, TrimText(item.substr(0, eq)), TrimText(item.substr(eq + 1)), &why)) return fail(why);
-      if (comma == std::string_view::npos) break;
-      value.remove_prefix(comma + 1);
-    }
+    std::string why;
+    const auto apply = [&next](std::string_view key, std::string_view v, std::string* w) {
+      return ApplyKey(next, key, v, w);
+    };
+    if (!ApplyKeyValueList(value, apply, kUsage, &why)) return fail(why);
   }
   *this = std::move(next);
   return true;

@@ -5,14 +5,11 @@
 // also has a gate, held while its handlers run, so Destroy can wait for a
 // running handler. Order: gate, then SDK mutex; never the other way round.
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <exception>
 #include <mutex>
 #include <random>
-#include <thread>
 
 #include "platform/ads.h"
+#include "platform/core/timed_worker.h"
 #include "platform/log.h"
 #include "platform/main_loop.h"
 
@@ -50,102 +47,9 @@ struct AdSlot {
 namespace {
 
 using detail::AdSlot;
-using Clock = std::chrono::steady_clock;
-
-thread_local bool tOnWorker = false;
-
 constexpr uint64_t kDefaultSeed = 0x5eedad5;
 
 std::string Label(const std::string& unitId) { return "Ad \u00B7 " + unitId; }
-
-// A single thread running tasks when they fall due, in (due, order) order.
-// Started by the first task; Stop joins it.
-class Worker {
- public:
-  ~Worker() { Stop(); }
-
-  void Schedule(int delayMs, std::function<void()> task) {
-    std::lock_guard lock(mutex_);
-    // Work a handler queues while Reset is under way belongs to the old run.
-    if (stopping_) return;
-    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
-    queue_.push_back(
-        Task{Clock::now() + std::chrono::milliseconds(std::max(0, delayMs)), nextOrder_++, std::move(task)});
-    std::push_heap(queue_.begin(), queue_.end(), Later);
-    wake_.notify_one();
-  }
-
-  // Waits for the running task, drops the pending ones and ends the thread.
-  void Stop() {
-    std::vector<Task> dropped;
-    std::thread thread;
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-      dropped.swap(queue_);
-      thread = std::move(thread_);
-    }
-    wake_.notify_all();
-    if (thread.joinable()) thread.join();
-    // Captures may hold game objects; free them outside the lock.
-    dropped.clear();
-    std::lock_guard lock(mutex_);
-    stopping_ = false;
-  }
-
- private:
-  struct Task {
-    Clock::time_point due;
-    uint64_t order;
-    std::function<void()> run;
-  };
-  static bool Later(const Task& a, const Task& b) { return a.due != b.due ? a.due > b.due : a.order > b.order; }
-
-  void Run() {
-    tOnWorker = true;
-    std::unique_lock lock(mutex_);
-    while (!stopping_) {
-      if (queue_.empty()) {
-        wake_.wait(lock);
-        continue;
-      }
-      // A copy: the queue may grow, and move, while we wait.
-      const Clock::time_point due = queue_.front().due;
-      if (Clock::now() < due) {
-        wake_.wait_until(lock, due);
-        continue;
-      }
-      std::pop_heap(queue_.begin(), queue_.end(), Later);
-      Task task = std::move(queue_.back());
-      queue_.pop_back();
-      lock.unlock();
-      RunGuarded(task.run);
-      task.run = nullptr;
-      lock.lock();
-    }
-  }
-
-  static void RunGuarded(const std::function<void()>& run) {
-    std::string failure;
-    try {
-      run();
-      return;
-    } catch (const std::exception& e) {
-      failure = e.what();
-    } catch (...) {
-      failure = "unknown exception";
-    }
-    // The log belongs to the main thread.
-    MainLoop::Post([failure] { Log("ads handler failed: ", failure); });
-  }
-
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::vector<Task> queue_;  // a heap on Later
-  uint64_t nextOrder_ = 0;
-  bool stopping_ = false;
-  std::thread thread_;
-};
 
 struct Sdk {
   // Touching the main-loop queue first makes it outlive us at exit, so a
@@ -164,7 +68,7 @@ struct Sdk {
   int shownCount = 0;
   bool initialized = false;
   bool pauseOnBackground = false;
-  Worker worker;
+  TimedWorker worker{"ads handler"};
 };
 
 Sdk& GetSdk() {
@@ -406,7 +310,7 @@ void AdsSdk::Reset() {
   for (const auto& slot : slots) DestroySlot(slot);
 }
 
-bool AdsSdk::OnWorkerThread() { return tOnWorker; }
+bool AdsSdk::OnWorkerThread() { return GetSdk().worker.OnWorkerThread(); }
 
 std::string AdsSdk::BannerState() {
   Sdk& sdk = GetSdk();

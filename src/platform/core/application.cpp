@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -142,6 +143,14 @@ std::string Application::platform() {
   utsname name{};
   return uname(&name) == 0 ? name.sysname : "unknown";
 #endif
+}
+
+std::string Application::systemLocale() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && value[0] != '\0') return value;
+  }
+  return {};
 }
 
 bool Application::isMobilePlatform() {

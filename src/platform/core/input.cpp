@@ -50,6 +50,7 @@ struct State {
   Vector2 lookStick;
   std::vector<PointerEvent> pointerEvents;
   std::function<bool()> capture;
+  std::function<void(const PointerEvent&)> taken;
   // Something of this frame's state needs clearing next frame (keeps idle
   // frames cheap).
   bool frameState = false;
@@ -132,6 +133,15 @@ void Input::BeginFrame() {
     for (auto& [id, touch] : s.touches) s.endedTouches.push_back(id);
     s.actions.clear();
     s.lookStick = {};
+    if (s.taken) {
+      for (const Event& event : events) {
+        if (const auto* e = std::get_if<PointerEvent>(&event)) {
+          s.taken(*e);
+        } else if (const auto* e = std::get_if<MouseButton>(&event); e != nullptr && e->button == 0) {
+          s.taken({0, e->down ? PointerPhase::kDown : PointerPhase::kUp, e->position});
+        }
+      }
+    }
     return;
   }
 
@@ -173,7 +183,10 @@ void Input::BeginFrame() {
   }
 }
 
-void Input::SetModalCapture(std::function<bool()> capture) { S().capture = std::move(capture); }
+void Input::SetModalCapture(std::function<bool()> capture, std::function<void(const PointerEvent&)> taken) {
+  S().capture = std::move(capture);
+  S().taken = std::move(taken);
+}
 
 void Input::Reset() {
   State& s = S();

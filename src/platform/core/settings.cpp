@@ -120,4 +120,21 @@ std::string Settings::Origin(std::string_view section, std::string_view key) con
   return entry != nullptr ? entry->origin : std::string();
 }
 
+bool ApplyKeyValueList(std::string_view list,
+                       const std::function<bool(std::string_view, std::string_view, std::string*)>& apply,
+                       std::string_view usage, std::string* why) {
+  while (true) {
+    const size_t comma = list.find(',');
+    const std::string_view item = TrimText(list.substr(0, comma));
+    const size_t eq = item.find('=');
+    if (eq == std::string_view::npos) {
+      *why = "'" + std::string(item) + "' is not key=value; " + std::string(usage);
+      return false;
+    }
+    if (!apply(TrimText(item.substr(0, eq)), TrimText(item.substr(eq + 1)), why)) return false;
+    if (comma == std::string_view::npos) return true;
+    list.remove_prefix(comma + 1);
+  }
+}
+
 }  // namespace rookshot

@@ -24,6 +24,7 @@ namespace rookshot {
 namespace {
 
 World* gCurrent = nullptr;
+uint64_t gFindVersion = 0;
 
 // Due times and waits compare with this slack, so a 0.2 s delay written as a
 // float lands on the frame a player would count.
@@ -61,6 +62,7 @@ void VisitTarget(ObjectId id, F&& visit) {
 
 World::World() : previous_(gCurrent) {
   gCurrent = this;
+  ++gFindVersion;
   Time::Reset();
   Input::Reset();
   MainLoop::MarkMainThread();
@@ -82,6 +84,7 @@ World::~World() {
 }
 
 World& World::Current() { return *gCurrent; }
+uint64_t World::FindVersion() { return gFindVersion; }
 World* World::CurrentOrNull() { return gCurrent; }
 
 // ---------------------------------------------------------------------------
@@ -89,6 +92,7 @@ World* World::CurrentOrNull() { return gCurrent; }
 // ---------------------------------------------------------------------------
 
 GameObject& World::CreateGameObject(std::string name, Transform* parent, bool dormant) {
+  ++gFindVersion;
   std::unique_ptr<GameObject> owned(new GameObject());
   GameObject& obj = *owned;
   obj.world_ = this;
@@ -121,6 +125,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> component, const TypeIn
 }
 
 void World::AttachComponent(GameObject& object, Component& component) {
+  ++gFindVersion;
   component.gameObject_ = &object;
   component.id_ = detail::ObjectTable::Register(&component);
   Behaviour* b = AsBehaviour(&component);
@@ -145,6 +150,7 @@ void World::Awaken(const std::vector<GameObject*>& roots) {
   std::vector<GameObject*> order;
   for (GameObject* root : roots) CollectSubtree(*root, order);
   for (GameObject* obj : order) obj->dormant_ = false;
+  ++gFindVersion;
   for (GameObject* obj : order) {
     // Index loops: a hook may add components or deactivate what comes next.
     for (size_t i = 0; i < obj->components_.size(); ++i) {
@@ -247,6 +253,7 @@ void World::RefreshActive(GameObject& object) {
   const Transform* parent = object.transform_->parent_;
   const bool active = object.activeSelf_ && (parent == nullptr || parent->gameObject().activeInHierarchy_);
   if (active == object.activeInHierarchy_) return;
+  ++gFindVersion;
 
   // Flip the flags of the whole affected subtree first, so hooks see a
   // consistent hierarchy; children that are off by themselves stay off.
@@ -352,6 +359,7 @@ void World::ForgetBehaviour(Behaviour& b) {
 
 void World::DestroyNow(GameObject& object) {
   if (object.destroyed_) return;
+  ++gFindVersion;
   std::vector<GameObject*> tree;
   CollectSubtree(object, tree);
   // OnDisable for all first, then OnDestroy, both depth first.
@@ -396,6 +404,7 @@ void World::DestroyNow(GameObject& object) {
 
 void World::DestroyNow(Component& component) {
   if (component.destroyed_) return;
+  ++gFindVersion;
   if (Behaviour* b = AsBehaviour(&component)) {
     MakeDead(*b);
     if (b->awoken_) {
@@ -430,6 +439,7 @@ void World::Sweep() {
   if (routinesDirty_) CompactRoutines();
   if (!listsDirty_) return;
   listsDirty_ = false;
+  ++gFindVersion;
 
   auto dead = [](const Behaviour* b) { return b->destroyed_; };
   std::erase_if(updateList_, dead);

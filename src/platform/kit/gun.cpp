@@ -17,13 +17,20 @@
 namespace rookshot {
 namespace {
 
-// A press that moved less than this is a tap (a shot), more is a look drag.
-constexpr float kTapTravel = 12;
-
 void PlayAnimation(const Gun& gun, std::string_view clip) {
   if (auto* anim = gun.GetComponent<Animation>(); anim != nullptr && anim->GetClip(clip) != nullptr) {
     anim->Play(clip);
   }
+}
+
+// Every renderer at or under `object`, inactive parts too, in the order
+// GetComponentsInChildren gives; walked in place, since this runs every frame.
+void ShowRenderers(const GameObject& object, bool shown) {
+  for (const auto& c : object.components()) {
+    if (!c->Id()) continue;  // destroyed
+    if (auto* renderer = dynamic_cast<MeshRenderer*>(c.get())) renderer->SetEnabled(shown);
+  }
+  for (const Transform* child : object.transform().children()) ShowRenderers(child->gameObject(), shown);
 }
 
 }  // namespace
@@ -71,6 +78,8 @@ void GunHandler::Declare(TypeDecl<GunHandler>& d) {
       .Field("breathSway", &GunHandler::breathSway)
       .Field("breathRecover", &GunHandler::breathRecover)
       .Field("touchControls", &GunHandler::touchControls)
+      .Field("holdToScope", &GunHandler::holdToScope)
+      .Field("leftHanded", &GunHandler::leftHanded)
       .Static("zoomed", &GunHandler::zoomed)
       .Method("Zoom", &GunHandler::Zoom)
       .Method("ZoomIn", &GunHandler::ZoomIn)
@@ -118,6 +127,8 @@ void GunHandler::OnDisable() {
   state_ = GunState::kReady;
   presses_.clear();
   breathHeld_ = breathToggled_ = false;
+  scopePointer_ = -1;
+  scopeHeld_ = false;
 }
 
 void GunHandler::ShowCurrentGun() {
@@ -135,7 +146,7 @@ void GunHandler::ApplyFov() {
   }
   // The rifle model goes out of sight behind the scope picture.
   if (gun != nullptr) {
-    for (MeshRenderer* r : gun->gameObject().GetComponentsInChildren<MeshRenderer>(true)) r->SetEnabled(!zoomed);
+    ShowRenderers(gun->gameObject(), !zoomed);
   }
 }
 
@@ -267,19 +278,54 @@ void GunHandler::ChangeGunTo(int index) {
   ShowCurrentGun();
 }
 
+GunHandler::TouchLayout GunHandler::TouchButtons(float w, float h) const {
+  // Thumb controls on the firing side, the breath hold on the other.
+  const float big = std::max(48.0f, h * 0.18f);
+  const float small = std::max(48.0f, h * 0.1f);
+  const float margin = h * 0.04f;
+  const float fireX = w - margin - big;
+  const float fireY = h - margin - big;
+  TouchLayout l;
+  l.fire = {fireX, fireY, big, big};
+  l.scope = {fireX - margin - small, fireY + big - small, small, small};
+  if (zoomed) {
+    l.zoomIn = {fireX, fireY - margin - small, small, small};
+    l.zoomOut = {fireX + big - small, fireY - margin - small, small, small};
+  }
+  l.breath = {margin, h - margin - small, small * 1.8f, small};
+  l.reload = {margin, h - 2 * (margin + small), small * 1.8f, small};
+  if (guns.size() > 1) l.change = {margin, h - 3 * (margin + small), small * 1.8f, small};
+  if (leftHanded) {
+    for (Rect* r : {&l.fire, &l.scope, &l.zoomIn, &l.zoomOut, &l.breath, &l.reload, &l.change}) {
+      if (r->width > 0) r->x = w - r->x - r->width;
+    }
+  }
+  return l;
+}
+
 void GunHandler::HandleInput() {
   // A closed gate (a panel on show) takes the play keys too.
   if (!Kit::InputOpen()) {
     presses_.clear();
     HoldBreath(false);
+    scopePointer_ = -1;
+    scopeHeld_ = false;
     return;
   }
+  const Rect scopeButton =
+      touchControls ? TouchButtons(static_cast<float>(Screen::width()), static_cast<float>(Screen::height())).scope
+                    : Rect{};
   // Taps on the open view fire; drags only look.
   for (const PointerEvent& e : Input::PointerEvents()) {
     auto press = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.pointer == e.pointer; });
+    if (holdToScope && e.phase == PointerPhase::kDown && scopePointer_ < 0 && scopeButton.Contains(e.position)) {
+      scopePointer_ = e.pointer;
+    } else if (e.pointer == scopePointer_ && (e.phase == PointerPhase::kUp || e.phase == PointerPhase::kCancel)) {
+      scopePointer_ = -1;
+    }
     switch (e.phase) {
       case PointerPhase::kDown:
-        if (press == presses_.end() && !kit::PointerOnControls(e.position)) {
+        if (press == presses_.end() && e.pointer != scopePointer_ && !Kit::PointerOnControls(e.position)) {
           presses_.push_back({e.pointer, e.position, 0});
         }
         break;
@@ -298,14 +344,24 @@ void GunHandler::HandleInput() {
         break;
     }
   }
-  if (Input::GetMouseButtonDown(1)) Zoom();
+  if (holdToScope) {
+    // Only the change counts, so the game may still put the scope down.
+    const bool held = scopePointer_ >= 0 || Input::GetMouseButton(1) || Input::GetAction(InputAction::kZoom);
+    if (held != scopeHeld_) {
+      zoomed = held;
+      ApplyFov();
+    }
+    scopeHeld_ = held;
+  } else {
+    if (Input::GetMouseButtonDown(1)) Zoom();
+    if (Input::GetActionDown(InputAction::kZoom)) Zoom();
+  }
   if (const float scroll = Input::mouseScrollDelta(); scroll > 0) {
     ZoomIn();
   } else if (scroll < 0) {
     ZoomOut();
   }
   if (Input::GetKeyDown("space") || Input::GetActionDown(InputAction::kFire)) TryFire();
-  if (Input::GetActionDown(InputAction::kZoom)) Zoom();
   if (Input::GetKeyDown("r")) Reload();
   if (Input::GetKeyDown("q") || Input::GetActionDown(InputAction::kSwitchWeapon)) ChangeGun();
   HoldBreath(Input::GetKey("lshift") || Input::GetAction(InputAction::kBreath) || breathToggled_);
@@ -368,24 +424,20 @@ void GunHandler::OnGUI() {
   }
 
   if (!touchControls) return;
-  // Thumb controls on the right, the breath hold on the left.
-  const float big = std::max(48.0f, h * 0.18f);
-  const float small = std::max(48.0f, h * 0.1f);
-  const float margin = h * 0.04f;
-  const float fireX = w - margin - big;
-  const float fireY = h - margin - big;
-  if (GUI::Button({fireX, fireY, big, big}, "FIRE")) TryFire();
-  if (GUI::Button({fireX - margin - small, fireY + big - small, small, small}, zoomed ? "UNSCOPE" : "SCOPE")) Zoom();
+  const TouchLayout l = TouchButtons(w, h);
+  if (GUI::Button(l.fire, "FIRE")) TryFire();
+  // A held scope button works on its press and release (HandleInput).
+  if (GUI::Button(l.scope, zoomed ? "UNSCOPE" : "SCOPE") && !holdToScope) Zoom();
   if (zoomed) {
-    if (GUI::Button({fireX, fireY - margin - small, small, small}, "+")) ZoomIn();
-    if (GUI::Button({fireX + big - small, fireY - margin - small, small, small}, "-")) ZoomOut();
+    if (GUI::Button(l.zoomIn, "+")) ZoomIn();
+    if (GUI::Button(l.zoomOut, "-")) ZoomOut();
   }
-  if (GUI::Button({margin, h - margin - small, small * 1.8f, small}, breathToggled_ ? "BREATHE" : "HOLD BREATH")) {
+  if (GUI::Button(l.breath, breathToggled_ ? "BREATHE" : "HOLD BREATH")) {
     breathToggled_ = !breathToggled_;
     HoldBreath(breathToggled_);
   }
-  if (GUI::Button({margin, h - 2 * (margin + small), small * 1.8f, small}, "RELOAD")) Reload();
-  if (guns.size() > 1 && GUI::Button({margin, h - 3 * (margin + small), small * 1.8f, small}, "SWITCH")) ChangeGun();
+  if (GUI::Button(l.reload, "RELOAD")) Reload();
+  if (l.change.width > 0 && GUI::Button(l.change, "SWITCH")) ChangeGun();
 }
 
 }  // namespace rookshot

@@ -1,11 +1,14 @@
 #include "platform/kit.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/audio.h"
 #include "platform/game_object.h"
 #include "platform/gui.h"
 #include "platform/kit/kit_internal.h"
+#include "platform/physics.h"
+#include "platform/time.h"
 #include "platform/type_info.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -53,6 +56,38 @@ bool Kit::PlayEffectAt(const AudioClip* clip, const Vector3& point, float volume
 
 void Kit::Reset() { TheHooks() = {}; }
 
+bool Kit::PointerOnControls(Vector2 screen) {
+  if (EventSystem::Get().HandlerAt(screen) != nullptr) return true;
+  for (const GuiControl& control : GuiPass::Controls()) {
+    if (control.kind == GuiControl::Kind::kButton && control.rect.Contains(screen)) return true;
+  }
+  return false;
+}
+
+Vector3 Kit::AimPoint(const GameObject& target) {
+  auto centre = [](const Collider& c) { return c.transform().TransformPoint(c.center); };
+  for (HitReceiver* zone : target.GetComponentsInChildren<HitReceiver>()) {
+    if (const auto* c = zone->GetComponent<Collider>()) return centre(*c);
+  }
+  if (const auto* c = target.GetComponentInChildren<Collider>()) return centre(*c);
+  return target.transform().position();
+}
+
+Vector3 Kit::LeadPoint(const Gun& gun, const Vector3& origin, const std::function<Vector3(float)>& where) {
+  const Vector3 fall = Physics::gravity() * gun.gravityScale;
+  Vector3 point = where(0);
+  // A few rounds settle the time of flight to the led point.
+  for (int i = 0; i < 4; ++i) {
+    const float t = Vector3::Distance(origin, point) / std::max(gun.muzzleSpeed, 1.0f);
+    point = where(t) - fall * (0.5f * t * (t + Time::fixedDeltaTime));
+  }
+  return point;
+}
+
+Vector3 Kit::LeadPoint(const Gun& gun, const Vector3& origin, const Vector3& at, const Vector3& velocity) {
+  return LeadPoint(gun, origin, [&](float t) { return at + velocity * t; });
+}
+
 void RegisterKitTypes(TypeRegistry& registry) {
   registry.Add<FPSController>();
   registry.Add<MouseLook>();
@@ -66,14 +101,6 @@ void RegisterKitTypes(TypeRegistry& registry) {
 }
 
 namespace kit {
-
-bool PointerOnControls(Vector2 screen) {
-  if (EventSystem::Get().HandlerAt(screen) != nullptr) return true;
-  for (const GuiControl& control : GuiPass::Controls()) {
-    if (control.kind == GuiControl::Kind::kButton && control.rect.Contains(screen)) return true;
-  }
-  return false;
-}
 
 float WrapDegrees(float angle) {
   const float wrapped = Mathf::Repeat(angle + 180.0f, 360.0f) - 180.0f;

@@ -13,16 +13,6 @@
 namespace rookshot {
 namespace {
 
-// Where to aim on a target: a hit zone, else any collider, else its origin.
-Vector3 AimPoint(const GameObject& target) {
-  auto centre = [](const Collider& c) { return c.transform().TransformPoint(c.center); };
-  for (HitReceiver* zone : target.GetComponentsInChildren<HitReceiver>()) {
-    if (const auto* c = zone->GetComponent<Collider>()) return centre(*c);
-  }
-  if (const auto* c = target.GetComponentInChildren<Collider>()) return centre(*c);
-  return target.transform().position();
-}
-
 GunHandler& TheGun(Driver& driver, const std::string& command) {
   auto* gun = driver.CurrentWorld().FindObjectOfType<GunHandler>();
   if (gun == nullptr) throw DriveError(command + ": no gun in the scene");
@@ -67,31 +57,20 @@ DriveResult ShootAt(Driver& driver, GunHandler& handler, GameObject& target, con
     }
   }
   // One frame apart tells how the target moves.
-  const Vector3 before = AimPoint(*aimed);
+  const Vector3 before = Kit::AimPoint(*aimed);
   driver.RunFrames(1);
   if (gone()) return DriveResult::Failed(command + ": the target went away before the shot");
-  const Vector3 now = AimPoint(*aimed);
+  const Vector3 now = Kit::AimPoint(*aimed);
   const Vector3 drift = Time::deltaTime > 0 ? (now - before) / Time::deltaTime : Vector3::Zero();
 
   const Gun* g = gun->CurrentGun();
   if (g == nullptr) return DriveResult::Failed(command + ": the gun handler has no gun");
   if (!Kit::InputOpen()) return DriveResult::Failed(command + ": the game is not taking play input now");
-  FPSController* look = gun->controller.Get();
-  if (look == nullptr) {
-    for (const Transform* t = &gun->transform(); t != nullptr && look == nullptr; t = t->parent()) {
-      look = t->gameObject().GetComponent<FPSController>();
-    }
-  }
+  FPSController* look = gun->Controller();
   if (look == nullptr) return DriveResult::Failed(command + ": no first-person controller on the rig");
 
-  // Lead the target and lift for the drop over the time of flight.
   const Vector3 origin = gun->MuzzlePosition();
-  const Vector3 fall = Physics::gravity() * g->gravityScale;
-  Vector3 point = now;
-  for (int i = 0; i < 4; ++i) {
-    const float t = Vector3::Distance(origin, point) / std::max(g->muzzleSpeed, 1.0f);
-    point = now + drift * t - fall * (0.5f * t * (t + Time::fixedDeltaTime));
-  }
+  const Vector3 point = Kit::LeadPoint(*g, origin, now, drift);
   const Vector3 direction = (point - origin).Normalized();
   // The sway moves the aim off the look; correct until they agree.
   for (int i = 0; i < 4; ++i) {

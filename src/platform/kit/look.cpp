@@ -37,6 +37,7 @@ float ZoomShare(const GameObject& rig) {
 void FPSController::Declare(TypeDecl<FPSController>& d) {
   d.Base<Behaviour>()
       .Field("sensitivity", &FPSController::sensitivity)
+      .Field("scopeSensitivity", &FPSController::scopeSensitivity)
       .Field("stickSpeed", &FPSController::stickSpeed)
       .Field("minPitch", &FPSController::minPitch)
       .Field("maxPitch", &FPSController::maxPitch)
@@ -87,19 +88,23 @@ void FPSController::Apply() {
   transform().SetLocalRotation(referenceRotation * Quaternion::Euler(-pitch, yaw, 0));
 }
 
+float FPSController::DegreesPerPixel() const {
+  return (GunHandler::zoomed ? scopeSensitivity : sensitivity) * ZoomShare(gameObject());
+}
+
 void FPSController::Update() {
   // A frozen game keeps its view.
   if (Time::timeScale <= 0) {
     haveMouse_ = false;
     return;
   }
-  const float perPixel = sensitivity * ZoomShare(gameObject());
+  const float perPixel = DegreesPerPixel();
   Vector2 turn;  // degrees: x yaw right, y pitch up
 
   if (dragLook) {
     for (const PointerEvent& e : Input::PointerEvents()) {
       if (e.phase == PointerPhase::kDown) {
-        if (dragPointer_ < 0 && !kit::PointerOnControls(e.position)) {
+        if (dragPointer_ < 0 && !Kit::PointerOnControls(e.position)) {
           dragPointer_ = e.pointer;
           lastPointer_ = e.position;
         }

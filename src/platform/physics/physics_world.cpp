@@ -247,6 +247,9 @@ class PhysicsScene {
         dispatcher_(&config_),
         dynamics_(&dispatcher_, &broadphase_, &solver_, &config_) {
     broadphase_.getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
+    // Scenery sleeps and gets its bounds only when it moves (SyncCollider),
+    // instead of every step.
+    dynamics_.setForceUpdateAllAabbs(false);
     dynamics_.setGravity(ToBt(gravity_));
     Scenes()[&world_] = this;
   }
@@ -466,7 +469,7 @@ class PhysicsScene {
     s.lastOrigin = pose.getOrigin();
     const bool scenery = s.isStatic && !c.isTrigger;
     o.setCollisionFlags(scenery ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT);
-    if (!scenery) o.setActivationState(DISABLE_DEACTIVATION);
+    o.setActivationState(scenery ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
     SetResponse(o, c.isTrigger);
     AddToWorld(o, scenery ? kStaticGroup : kMovingGroup);
   }

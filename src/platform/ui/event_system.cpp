@@ -60,6 +60,8 @@ void EventSystem::Reset() {
   drawList_.clear();
   selectables_.clear();
   stale_ = false;
+  found_.clear();
+  foundVersion_ = 0;
 }
 
 void EventSystem::Layout(World& world) {
@@ -67,17 +69,25 @@ void EventSystem::Layout(World& world) {
   drawList_.clear();
   selectables_.clear();
   stale_ = false;
-  std::vector<Component*> found = world.FindObjectsOfType(TypeOf<Canvas>());
-  std::vector<Canvas*> canvases;
-  canvases.reserve(found.size());
-  for (Component* c : found) {
-    auto* canvas = static_cast<Canvas*>(c);
-    if (canvas->isActiveAndEnabled()) canvases.push_back(canvas);
+  if (foundVersion_ != World::FindVersion()) {
+    found_ = world.FindObjectsOfType(TypeOf<Canvas>());
+    foundVersion_ = World::FindVersion();
   }
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  canvases_.clear();
+  for (Component* c : found_) {
+    auto* canvas = static_cast<Canvas*>(c);
+    if (canvas->isActiveAndEnabled()) canvases_.push_back(canvas);
+  }
+  // Stable by sorting order. By hand: std::stable_sort takes a heap buffer
+  // on every call, and there are only a few canvases.
+  for (size_t i = 1; i < canvases_.size(); ++i) {
+    Canvas* canvas = canvases_[i];
+    size_t j = i;
+    for (; j > 0 && canvases_[j - 1]->sortingOrder > canvas->sortingOrder; --j) canvases_[j] = canvases_[j - 1];
+    canvases_[j] = canvas;
+  }
   const float screenH = static_cast<float>(Screen::height());
-  for (Canvas* canvas : canvases) {
+  for (Canvas* canvas : canvases_) {
     const float s = canvas->Scale();
     const Vector2 size = canvas->Size();
     // Canvas units are y up from the bottom-left; pixels are y down.

@@ -42,24 +42,7 @@ DriveResult RunPress(Driver& driver, const DriveCommand& command) {
   const std::string arg = withArg ? driver.Expand(*command.value) : std::string();
   const std::string what = type + "." + method + (withArg ? " " + arg : "");
 
-  UiLayout(world);
-  // The last bound button in draw order is the topmost one.
-  const Button* chosen = nullptr;
-  for (const Graphic* graphic : EventSystem::Get().DrawList()) {
-    for (Transform* t = &graphic->transform(); t != nullptr; t = t->parent()) {
-      const auto* button = t->gameObject().GetComponent<Button>();
-      if (button == nullptr) continue;
-      if (button->Target() != graphic || !button->isActiveAndEnabled() || graphic->ShownColor().a <= 0 ||
-          button->transform().gameObject().GetComponent<RectTransform>() == nullptr) {
-        break;
-      }
-      const bool bound = std::any_of(button->onClick.begin(), button->onClick.end(), [&](const MethodBinding& b) {
-        return b.type == type && b.method == method && (!withArg || ArgMatches(b, arg));
-      });
-      if (bound) chosen = button;
-      break;
-    }
-  }
+  const Button* chosen = FindBoundButton(world, type, method, withArg ? &arg : nullptr);
   if (chosen == nullptr) throw DriveError("press " + what + ": no active, visible button is bound to it");
   const Rect rect = chosen->GetComponent<RectTransform>()->ScreenRect();
   const Vector2 centre = rect.center();
@@ -110,6 +93,28 @@ std::string TextOf(Driver& driver, const DriveExpr& expr) {
 }
 
 }  // namespace
+
+Button* FindBoundButton(World& world, std::string_view type, std::string_view method, const std::string* arg) {
+  UiLayout(world);
+  // The last bound button in draw order is the topmost one.
+  Button* chosen = nullptr;
+  for (const Graphic* graphic : EventSystem::Get().DrawList()) {
+    for (Transform* t = &graphic->transform(); t != nullptr; t = t->parent()) {
+      auto* button = t->gameObject().GetComponent<Button>();
+      if (button == nullptr) continue;
+      if (button->Target() != graphic || !button->isActiveAndEnabled() || graphic->ShownColor().a <= 0 ||
+          button->transform().gameObject().GetComponent<RectTransform>() == nullptr) {
+        break;
+      }
+      const bool bound = std::any_of(button->onClick.begin(), button->onClick.end(), [&](const MethodBinding& b) {
+        return b.type == type && b.method == method && (arg == nullptr || ArgMatches(b, *arg));
+      });
+      if (bound) chosen = button;
+      break;
+    }
+  }
+  return chosen;
+}
 
 void RegisterUiDrive(DriveTable& table) {
   table.SetHandler("press", RunPress);

@@ -109,23 +109,37 @@ const GpuMesh* MeshCache::Get(const Mesh* mesh) {
   std::vector<uint32_t> indices = mesh->indices;
   Append(vertices, mesh->positions, mesh->normals, mesh->uvs);
   gpu.levels[0] = {0, static_cast<GLsizei>(indices.size())};
-  // Small meshes are their own far levels; big ones (terrain, trees) get
-  // clustered copies, each about a quarter of the one before.
-  constexpr size_t kWorthReducing = 600;  // indices
-  int cells = 64;
+  // Tiny meshes are their own far levels; the rest (terrain, trees, crows)
+  // get clustered copies, each at most about two thirds of the one before
+  // and the truest shape of that size. Clustering is not monotonic in its
+  // grid, hence the sweep over many.
+  constexpr size_t kWorthReducing = 96;  // indices
+  std::vector<LodMesh> candidates;
+  if (indices.size() >= kWorthReducing) {
+    const std::vector<bool> rim = OpenEdgeVertices(*mesh);
+    for (int cells : {24, 16, 12, 10, 8, 7, 6, 5, 4, 3, 2, 1}) {
+      candidates.push_back(ClusterMesh(*mesh, cells, rim));
+      if (candidates.back().indices.empty()) candidates.pop_back();
+    }
+  }
   for (int level = 1; level < GpuMesh::kLevels; ++level) {
     gpu.levels[level] = gpu.levels[level - 1];
     const auto previous = static_cast<size_t>(gpu.levels[level - 1].count);
     if (previous < kWorthReducing) continue;
-    LodMesh lod;
-    for (; cells >= 2; cells /= 2) {
-      lod = ClusterMesh(*mesh, cells);
-      if (lod.indices.size() * 10 <= previous * 3) break;
+    const LodMesh* best = nullptr;
+    for (const LodMesh& c : candidates) {
+      if (c.indices.size() * 10 > previous * 7) continue;
+      if (best == nullptr || c.error < best->error) best = &c;
     }
-    if (lod.indices.empty() || lod.indices.size() >= previous) continue;
+    if (best == nullptr) break;
+    // About as true and smaller is better.
+    for (const LodMesh& c : candidates) {
+      if (c.indices.size() < best->indices.size() && c.error <= best->error * 1.1f) best = &c;
+    }
+    const LodMesh& lod = *best;
     const auto base = static_cast<uint32_t>(vertices.size() / 8);
     Append(vertices, lod.positions, lod.normals, lod.uvs);
-    gpu.levels[level] = {static_cast<GLsizei>(indices.size()), static_cast<GLsizei>(lod.indices.size())};
+    gpu.levels[level] = {static_cast<GLsizei>(indices.size()), static_cast<GLsizei>(lod.indices.size()), lod.error};
     for (uint32_t index : lod.indices) indices.push_back(base + index);
   }
 

@@ -42,10 +42,11 @@ class TextureCache {
 // A mesh on the GPU: one vertex and one index buffer holding the full mesh
 // and its coarser levels, and a bounding sphere in mesh space.
 struct GpuMesh {
-  static constexpr int kLevels = 3;
+  static constexpr int kLevels = 4;
   struct Range {
     GLsizei first = 0;  // into the index buffer, in indices
     GLsizei count = 0;
+    float error = 0;  // how far it strays from the full mesh, in mesh units
   };
   GLuint vao = 0;
   GLuint vbo = 0;

@@ -33,7 +33,44 @@ void MeshBounds(const std::vector<Vector3>& positions, Vector3* center, float* r
   *radius = std::sqrt(r2);
 }
 
-LodMesh ClusterMesh(const Mesh& mesh, int cells) {
+std::vector<bool> OpenEdgeVertices(const Mesh& mesh) {
+  std::vector<bool> open(mesh.positions.size(), false);
+  if (mesh.positions.empty()) return open;
+  // Vertices by place, so the seams of a closed mesh (one place, two uvs)
+  // do not read as open.
+  // Places a hair apart are one: sin(2 pi) is not quite sin(0).
+  Vector3 lo, hi;
+  Box(mesh.positions, lo, hi);
+  const float hair = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z, 1e-6f}) * 1e-5f;
+  std::unordered_map<uint64_t, uint32_t> placeOf;
+  placeOf.reserve(mesh.positions.size());
+  std::vector<uint32_t> place(mesh.positions.size());
+  for (size_t i = 0; i < mesh.positions.size(); ++i) {
+    const Vector3& p = mesh.positions[i];
+    // 21 bits an axis: two million hairs across the mesh.
+    const auto q = [&](float v, float base) { return static_cast<uint64_t>(std::llround((v - base) / hair)) & 0x1FFFFF; };
+    const uint64_t at = q(p.x, lo.x) << 42 | q(p.y, lo.y) << 21 | q(p.z, lo.z);
+    place[i] = placeOf.try_emplace(at, static_cast<uint32_t>(placeOf.size())).first->second;
+  }
+  std::unordered_map<uint64_t, int> uses;
+  uses.reserve(mesh.indices.size());
+  const auto edge = [&](uint32_t a, uint32_t b) {
+    const uint64_t pa = place[a], pb = place[b];
+    return pa < pb ? pa << 32 | pb : pb << 32 | pa;
+  };
+  for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+    for (int k = 0; k < 3; ++k) ++uses[edge(mesh.indices[t + k], mesh.indices[t + (k + 1) % 3])];
+  }
+  for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+    for (int k = 0; k < 3; ++k) {
+      const uint32_t a = mesh.indices[t + k], b = mesh.indices[t + (k + 1) % 3];
+      if (uses[edge(a, b)] == 1) open[a] = open[b] = true;
+    }
+  }
+  return open;
+}
+
+LodMesh ClusterMesh(const Mesh& mesh, int cells, const std::vector<bool>& pinned) {
   LodMesh out;
   if (mesh.positions.empty() || cells < 1) return out;
   Vector3 lo, hi;
@@ -51,6 +88,7 @@ LodMesh ClusterMesh(const Mesh& mesh, int cells) {
     int count = 0;
   };
   std::unordered_map<int64_t, uint32_t> clusterOf;
+  clusterOf.reserve(mesh.positions.size());
   std::vector<Cluster> clusters;
   std::vector<uint32_t> remap(mesh.positions.size());
   for (size_t i = 0; i < mesh.positions.size(); ++i) {
@@ -59,20 +97,31 @@ LodMesh ClusterMesh(const Mesh& mesh, int cells) {
     const Vector3 n = i < mesh.normals.size() ? mesh.normals[i] : Vector3::Up();
     const int64_t facing = (n.x > 0.5f ? 1 : n.x < -0.5f ? 2 : 0) + 3 * (n.y > 0.5f ? 1 : n.y < -0.5f ? 2 : 0) +
                            9 * (n.z > 0.5f ? 1 : n.z < -0.5f ? 2 : 0);
-    const int64_t k = key(p) * 31 + facing;
-    auto [it, fresh] = clusterOf.try_emplace(k, static_cast<uint32_t>(clusters.size()));
-    if (fresh) clusters.push_back({{}, {}, i < mesh.uvs.size() ? mesh.uvs[i] : Vector2{}, 0});
-    Cluster& c = clusters[it->second];
+    uint32_t id = static_cast<uint32_t>(clusters.size());
+    if (i < pinned.size() && pinned[i]) {
+      clusters.push_back({{}, {}, i < mesh.uvs.size() ? mesh.uvs[i] : Vector2{}, 0});  // a cluster of its own
+    } else {
+      auto [it, fresh] = clusterOf.try_emplace(key(p) * 31 + facing, id);
+      if (fresh) clusters.push_back({{}, {}, i < mesh.uvs.size() ? mesh.uvs[i] : Vector2{}, 0});
+      id = it->second;
+    }
+    Cluster& c = clusters[id];
     c.position += p;
     c.normal += n;
     ++c.count;
-    remap[i] = it->second;
+    remap[i] = id;
   }
   for (const Cluster& c : clusters) {
     out.positions.push_back(c.position / static_cast<float>(c.count));
     const Vector3 n = c.normal.Normalized();
     out.normals.push_back(n.SqrMagnitude() > 0 ? n : Vector3::Up());
     out.uvs.push_back(c.uv);
+  }
+  // Sliding along the surface changes nothing seen; moving off it does.
+  for (size_t i = 0; i < mesh.positions.size(); ++i) {
+    const Vector3 n = i < mesh.normals.size() ? mesh.normals[i] : Vector3::Up();
+    const float off = std::fabs(Vector3::Dot(mesh.positions[i] - out.positions[remap[i]], n));
+    out.error = std::max(out.error, off);
   }
   for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
     const uint32_t a = remap[mesh.indices[t]];

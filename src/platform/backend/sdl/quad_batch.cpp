@@ -9,14 +9,18 @@ constexpr int kFloatsPerVertex = 8;  // x, y, u, v, r, g, b, a
 }
 
 QuadBatch::~QuadBatch() {
-  if (program_ != 0) glDeleteProgram(program_);
+  for (GLuint program : {textured_, flat_}) {
+    if (program != 0) glDeleteProgram(program);
+  }
   if (vao_ != 0) glDeleteVertexArrays(1, &vao_);
   if (vbo_ != 0) glDeleteBuffers(1, &vbo_);
 }
 
 bool QuadBatch::Init(bool es, std::string* error) {
-  program_ = BuildProgram("ui.vert", "ui.frag", es, error);
-  if (program_ == 0) return false;
+  textured_ = BuildProgram("ui.vert", "ui.frag", es, error);
+  if (textured_ == 0) return false;
+  flat_ = BuildProgram("ui.vert", "ui.frag", es, error, "#define FLAT\n");
+  if (flat_ == 0) return false;
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
@@ -29,27 +33,35 @@ bool QuadBatch::Init(bool es, std::string* error) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(4 * sizeof(float)));
   glBindVertexArray(0);
-  glUseProgram(program_);
-  glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
+  glUseProgram(textured_);
+  glUniform1i(glGetUniformLocation(textured_, "uTexture"), 0);
   glUseProgram(0);
   return true;
 }
 
 void QuadBatch::Begin(int width, int height, FrameStats* stats) {
   stats_ = stats;
+  width_ = width;
+  height_ = height;
   glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_SCISSOR_TEST);
-  glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(program_);
-  glUniform2f(glGetUniformLocation(program_, "uScreen"), static_cast<float>(width), static_cast<float>(height));
   glActiveTexture(GL_TEXTURE0);
 }
 
 void QuadBatch::Quad(GLuint texture, const Rect& rect, const Rect& uv, const Color& color) {
-  if (texture != texture_) Flush();
+  Put(Fill::kTextured, texture, rect, uv, color);
+}
+
+void QuadBatch::Solid(const Rect& rect, const Color& color) {
+  Put(color.a >= 1 ? Fill::kOpaque : Fill::kFlat, 0, rect, {0, 0, 0, 0}, color);
+}
+
+void QuadBatch::Put(Fill fill, GLuint texture, const Rect& rect, const Rect& uv, const Color& color) {
+  if (fill != fill_ || texture != texture_) Flush();
+  fill_ = fill;
   texture_ = texture;
   const float x0 = rect.x, y0 = rect.y, x1 = rect.x + rect.width, y1 = rect.y + rect.height;
   const float u0 = uv.x, v0 = uv.y, u1 = uv.x + uv.width, v1 = uv.y + uv.height;
@@ -58,17 +70,29 @@ void QuadBatch::Quad(GLuint texture, const Rect& rect, const Rect& uv, const Col
   for (const auto& c : corners) vertices_.insert(vertices_.end(), {c[0], c[1], c[2], c[3], color.r, color.g, color.b, color.a});
 }
 
-void QuadBatch::Flush() {
-  if (vertices_.empty()) return;
+void QuadBatch::Draw(Fill fill) {
+  const GLuint program = fill == Fill::kTextured ? textured_ : flat_;
+  glUseProgram(program);
+  glUniform2f(glGetUniformLocation(program, "uScreen"), static_cast<float>(width_), static_cast<float>(height_));
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(),
                GL_STREAM_DRAW);
-  glBindTexture(GL_TEXTURE_2D, texture_);
   const auto count = static_cast<GLsizei>(vertices_.size() / kFloatsPerVertex);
   glDrawArrays(GL_TRIANGLES, 0, count);
   if (stats_ != nullptr) stats_->Add(count / 3);
   vertices_.clear();
+}
+
+void QuadBatch::Flush() {
+  if (vertices_.empty()) return;
+  if (fill_ == Fill::kOpaque) {
+    glDisable(GL_BLEND);
+  } else {
+    glEnable(GL_BLEND);
+  }
+  if (fill_ == Fill::kTextured) glBindTexture(GL_TEXTURE_2D, texture_);
+  Draw(fill_);
 }
 
 void QuadBatch::End() {
@@ -76,6 +100,29 @@ void QuadBatch::End() {
   glBindVertexArray(0);
   glUseProgram(0);
   glDisable(GL_BLEND);
+}
+
+void QuadBatch::MaskDepth(const std::vector<Rect>& rects, int width, int height) {
+  if (rects.empty()) return;
+  Flush();
+  width_ = width;
+  height_ = height;
+  for (const Rect& rect : rects) Put(Fill::kOpaque, 0, rect, {0, 0, 0, 0}, Color::Black());
+  glViewport(0, 0, width, height);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_ALWAYS);
+  glDepthMask(GL_TRUE);
+  glDepthRange(0, 0);
+  FrameStats* keep = stats_;
+  stats_ = nullptr;  // not part of what the 3D view submits
+  Draw(Fill::kOpaque);
+  stats_ = keep;
+  glDepthRange(0, 1);
+  glDepthFunc(GL_LEQUAL);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 }  // namespace rookshot::gl

@@ -1,5 +1,6 @@
 // Screen-space quads in pixels from the top-left: widgets, glyphs, the
-// overlays. Quads queue until the texture changes or Flush.
+// overlays. Quads queue until the texture or the kind of fill changes, or
+// Flush.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -25,14 +26,29 @@ class QuadBatch {
   void Begin(int width, int height, FrameStats* stats);
   // `uv`: x, y, width, height in 0..1, v down the texture's rows.
   void Quad(GLuint texture, const Rect& rect, const Rect& uv, const Color& color);
+  // One colour, no texture; an opaque colour is drawn without blending.
+  void Solid(const Rect& rect, const Color& color);
   void Flush();
   void End();
 
+  // Marks `rects` nearest in the depth buffer of a target of that size and
+  // leaves the colour alone, so the 3D view drawn next skips what they
+  // cover. The caller's scissor still clips; viewport and program change.
+  void MaskDepth(const std::vector<Rect>& rects, int width, int height);
+
  private:
-  GLuint program_ = 0;
+  enum class Fill { kTextured, kFlat, kOpaque };
+  void Put(Fill fill, GLuint texture, const Rect& rect, const Rect& uv, const Color& color);
+  void Draw(Fill fill);
+
+  GLuint textured_ = 0;
+  GLuint flat_ = 0;
   GLuint vao_ = 0;
   GLuint vbo_ = 0;
   GLuint texture_ = 0;
+  Fill fill_ = Fill::kTextured;
+  int width_ = 0;
+  int height_ = 0;
   FrameStats* stats_ = nullptr;
   std::vector<float> vertices_;
 };

@@ -21,6 +21,7 @@ struct Instance {
   Matrix4x4 model;
   Vector3 center;
   float radius = 0;
+  float scale = 1;  // mesh units to world
 };
 
 using Plane = std::array<float, 4>;
@@ -113,6 +114,7 @@ struct SceneRenderer::View {
   Vector3 position;
   Vector3 forward;
   float tanHalfFov = 1;
+  float halfHeight = 1;  // of the viewport, in pixels
   float nearPlane = 0.3f;
   float farPlane = 1000;
   const Camera* camera = nullptr;
@@ -187,7 +189,7 @@ bool SceneRenderer::Init(TextureCache& textures, bool es, std::string* error) {
   return true;
 }
 
-void SceneRenderer::Render(int width, int height, FrameStats& stats) {
+void SceneRenderer::Render(int width, int height, FrameStats& stats, const std::function<void()>& maskCovered) {
   GLint target = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
   glViewport(0, 0, width, height);
@@ -210,7 +212,8 @@ void SceneRenderer::Render(int width, int height, FrameStats& stats) {
       instance.material = renderer->material() != nullptr ? renderer->material() : &DefaultMaterial();
       instance.model = renderer->transform().localToWorldMatrix();
       instance.center = instance.model.MultiplyPoint(mesh->center);
-      instance.radius = mesh->radius * MaxScale(instance.model);
+      instance.scale = MaxScale(instance.model);
+      instance.radius = mesh->radius * instance.scale;
       all.push_back(instance);
     }
   }
@@ -219,7 +222,7 @@ void SceneRenderer::Render(int width, int height, FrameStats& stats) {
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     // One shadow map a frame, made for the first camera that draws a scene.
     const bool withShadows = !shadowed && camera->ClearMode() != CameraClear::kDepth;
-    RenderCamera(*camera, width, height, withShadows, stats);
+    RenderCamera(*camera, width, height, withShadows, stats, maskCovered);
     shadowed = shadowed || withShadows;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
@@ -227,7 +230,8 @@ void SceneRenderer::Render(int width, int height, FrameStats& stats) {
   glViewport(0, 0, width, height);
 }
 
-void SceneRenderer::RenderCamera(const Camera& camera, int width, int height, bool withShadows, FrameStats& stats) {
+void SceneRenderer::RenderCamera(const Camera& camera, int width, int height, bool withShadows, FrameStats& stats,
+                                 const std::function<void()>& maskCovered) {
   const Rect& r = camera.rect;
   const int x = std::clamp(static_cast<int>(std::lround(r.x * static_cast<float>(width))), 0, width);
   const int y = std::clamp(static_cast<int>(std::lround(r.y * static_cast<float>(height))), 0, height);
@@ -245,6 +249,7 @@ void SceneRenderer::RenderCamera(const Camera& camera, int width, int height, bo
   view.farPlane = std::max(camera.farClipPlane, view.nearPlane + 0.01f);
   const float fov = std::clamp(camera.fieldOfView, 1.0f, 179.0f);
   view.tanHalfFov = std::tan(fov * Mathf::kDeg2Rad * 0.5f);
+  view.halfHeight = static_cast<float>(h) * 0.5f;
   const Matrix4x4 projection =
       Matrix4x4::Perspective(fov, static_cast<float>(w) / static_cast<float>(h), view.nearPlane, view.farPlane);
   const Matrix4x4 viewMatrix = Matrix4x4::TRS(view.position, rotation, Vector3::One()).Inverse();
@@ -275,12 +280,16 @@ void SceneRenderer::RenderCamera(const Camera& camera, int width, int height, bo
     glClear(GL_DEPTH_BUFFER_BIT);
   } else if (clear == CameraClear::kSkybox && sky != nullptr) {
     glClear(GL_DEPTH_BUFFER_BIT);
-    DrawSky(view, stats);
   } else {
     const Color& c = camera.backgroundColor;
     glClearColor(c.r, c.g, c.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
+  if (maskCovered) {
+    maskCovered();
+    glViewport(x, y, w, h);
+  }
+  if (clear == CameraClear::kSkybox && sky != nullptr) DrawSky(view, stats);
 
   glUseProgram(meshProgram_);
   SetMatrix(meshProgram_, "uViewProj", view.viewProj);
@@ -333,9 +342,15 @@ void SceneRenderer::Collect(const View& view, std::vector<Item>& opaque, std::ve
     if (!SphereVisible(view.planes, instance.center, instance.radius)) continue;
     const float distance = Vector3::Distance(instance.center, view.position);
     // The sphere's size against half the view's height at its distance.
-    const float size = instance.radius / (std::max(distance - instance.radius, view.nearPlane) * view.tanHalfFov);
+    const float nearest = std::max(distance - instance.radius, view.nearPlane);
+    const float size = instance.radius / (nearest * view.tanHalfFov);
     if (size < 0.002f) continue;  // under a pixel
-    const int level = size > 0.8f ? 0 : size > 0.3f ? 1 : 2;
+    // The coarsest level that strays no more than a few pixels, so a crow
+    // through the scope keeps its shape and far terrain is cheap.
+    constexpr float kMostPixelsOff = 4.0f;
+    const float worldPerPixel = nearest * view.tanHalfFov / view.halfHeight;
+    int level = GpuMesh::kLevels - 1;
+    while (level > 0 && instance.mesh->levels[level].error * instance.scale > kMostPixelsOff * worldPerPixel) --level;
     Item item{instance.mesh, level, instance.material, &instance.model, distance};
     (Transparent(*instance.material) ? transparent : opaque).push_back(item);
   }
@@ -473,10 +488,15 @@ void SceneRenderer::DrawSky(const View& view, FrameStats& stats) {
   glBindTexture(GL_TEXTURE_CUBE_MAP, cube);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, sky.texture != nullptr && cube == 0 ? textures_->Get(sky.texture) : defaultRamp_);
-  glDisable(GL_DEPTH_TEST);
+  // At the far plane behind a depth test, so what the overlays cover stays
+  // undrawn.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glBindVertexArray(skyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
   stats.Add(1);
 }
 

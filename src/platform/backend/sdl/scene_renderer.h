@@ -1,13 +1,14 @@
 // The 3D view: every enabled camera by depth, with its viewport and clear
 // flags; lit and unlit meshes with the sun, a shadow map, fog and the
 // skybox; opaque meshes batched by mesh and material into instanced draws,
-// transparent ones after them, far to near. Frustum culling and three
-// levels of detail keep what is submitted small.
+// transparent ones after them, far to near. Frustum culling and levels of
+// detail chosen by their error on screen keep what is submitted small.
 #pragma once
 
 #include <epoxy/gl.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,9 @@ class SceneRenderer {
   // Compiles the shaders; false with `error` set.
   bool Init(TextureCache& textures, bool es, std::string* error);
   // Draws every camera into the bound framebuffer of that size.
-  void Render(int width, int height, FrameStats& stats);
+  // `maskCovered`, called after each camera clears, marks in the depth
+  // buffer what the overlays will cover, so nothing is drawn there.
+  void Render(int width, int height, FrameStats& stats, const std::function<void()>& maskCovered = {});
 
   bool shadows = true;
   static constexpr int kShadowSize = 1024;
@@ -50,7 +53,8 @@ class SceneRenderer {
   struct Batch;
   struct View;
 
-  void RenderCamera(const Camera& camera, int width, int height, bool withShadows, FrameStats& stats);
+  void RenderCamera(const Camera& camera, int width, int height, bool withShadows, FrameStats& stats,
+                    const std::function<void()>& maskCovered);
   void DrawSky(const View& view, FrameStats& stats);
   // The sun's box over the near part of the view and its casters.
   bool PrepareShadowMap(const View& view, std::vector<Batch>& batches);

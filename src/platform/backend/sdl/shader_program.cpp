@@ -3,7 +3,7 @@
 namespace rookshot::gl {
 namespace {
 
-GLuint Compile(GLenum kind, std::string_view file, bool es, std::string* error) {
+GLuint Compile(GLenum kind, std::string_view file, bool es, std::string_view defines, std::string* error) {
   const std::string_view body = ShaderText(file);
   if (body.empty()) {
     *error = std::string(file) + ": no such shader";
@@ -12,7 +12,7 @@ GLuint Compile(GLenum kind, std::string_view file, bool es, std::string* error) 
   // Precision only matters to ES; desktop GLSL accepts and ignores it.
   const std::string source = std::string(es ? "#version 300 es\n" : "#version 330 core\n") +
                              "precision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n" +
-                             std::string(body);
+                             std::string(defines) + std::string(body);
   const GLuint shader = glCreateShader(kind);
   const char* text = source.c_str();
   glShaderSource(shader, 1, &text, nullptr);
@@ -36,10 +36,11 @@ std::string_view ShaderText(std::string_view name) {
   return {};
 }
 
-GLuint BuildProgram(std::string_view vertexFile, std::string_view fragmentFile, bool es, std::string* error) {
-  const GLuint vs = Compile(GL_VERTEX_SHADER, vertexFile, es, error);
+GLuint BuildProgram(std::string_view vertexFile, std::string_view fragmentFile, bool es, std::string* error,
+                    std::string_view defines) {
+  const GLuint vs = Compile(GL_VERTEX_SHADER, vertexFile, es, defines, error);
   if (vs == 0) return 0;
-  const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentFile, es, error);
+  const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentFile, es, defines, error);
   if (fs == 0) {
     glDeleteShader(vs);
     return 0;

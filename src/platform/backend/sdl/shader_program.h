@@ -22,7 +22,9 @@ const std::vector<ShaderFile>& ShaderFiles();
 std::string_view ShaderText(std::string_view name);
 
 // A linked program; 0 with `error` set ("mesh.frag: 0:12: ...") on failure.
-// `es`: compile as GLSL ES 3.00 instead of GLSL 3.30 core.
-GLuint BuildProgram(std::string_view vertexFile, std::string_view fragmentFile, bool es, std::string* error);
+// `es`: compile as GLSL ES 3.00 instead of GLSL 3.30 core. `defines`
+// ("#define FLAT\n") pick a variant of the same files.
+GLuint BuildProgram(std::string_view vertexFile, std::string_view fragmentFile, bool es, std::string* error,
+                    std::string_view defines = {});
 
 }  // namespace rookshot::gl

@@ -6,6 +6,7 @@
 
 #include "platform/application.h"
 #include "platform/backend/sdl/gpu_cache.h"
+#include "platform/backend/sdl/overlay_cells.h"
 #include "platform/backend/sdl/quad_batch.h"
 #include "platform/backend/sdl/text_renderer.h"
 #include "platform/game_object.h"
@@ -31,10 +32,28 @@ float PixelsPerUnit(const RectTransform& rect) {
   return local != 0 ? std::fabs(rect.ScreenRect().height / local) : 1.0f;
 }
 
-void DrawImage(QuadBatch& batch, TextureCache& textures, const Image& image, Rect rect, float scale) {
+// The cells of an image that shows its whole texture, unfilled and
+// unsliced (overlays); null for any other.
+const OverlayCells* CellsOf(OverlayCache& overlays, const Image& image, const Rect& rect) {
+  const Sprite* sprite = image.sprite.Get();
+  const Texture* texture = sprite != nullptr ? sprite->texture : nullptr;
+  if (texture == nullptr || !sprite->border.empty() || image.fillAmount < 1) return nullptr;
+  if (sprite->rect.x != 0 || sprite->rect.y != 0 || sprite->rect.width != static_cast<float>(texture->width) ||
+      sprite->rect.height != static_cast<float>(texture->height)) {
+    return nullptr;
+  }
+  return overlays.Find(texture, rect);
+}
+
+void DrawImage(QuadBatch& batch, TextureCache& textures, OverlayCache& overlays, const Image& image, Rect rect,
+               float scale) {
   const Sprite* sprite = image.sprite.Get();
   const Texture* texture = sprite != nullptr ? sprite->texture : nullptr;
   const GLuint name = textures.Get(texture);
+  if (const OverlayCells* cells = CellsOf(overlays, image, rect)) {
+    DrawOverlay(batch, name, *cells, rect, image.ShownColor());
+    return;
+  }
   Rect uv{0, 0, 1, 1};
   if (sprite != nullptr && texture != nullptr && texture->width > 0 && texture->height > 0) {
     const auto tw = static_cast<float>(texture->width);
@@ -72,7 +91,18 @@ void DrawImage(QuadBatch& batch, TextureCache& textures, const Image& image, Rec
 
 }  // namespace
 
-void DrawWidgets(QuadBatch& batch, TextureCache& textures, TextRenderer& text) {
+void CoveredByWidgets(OverlayCache& overlays, std::vector<Rect>& out) {
+  for (const Graphic* graphic : EventSystem::Get().DrawList()) {
+    const auto* image = dynamic_cast<const Image*>(graphic);
+    if (image == nullptr || !image->isActiveAndEnabled() || image->rectTransform() == nullptr) continue;
+    const Rect& screen = image->rectTransform()->ScreenRect();
+    if (const OverlayCells* cells = CellsOf(overlays, *image, screen)) {
+      CoveredByOverlay(*cells, screen, image->ShownColor(), out);
+    }
+  }
+}
+
+void DrawWidgets(QuadBatch& batch, TextureCache& textures, OverlayCache& overlays, TextRenderer& text) {
   for (const Graphic* graphic : EventSystem::Get().DrawList()) {
     if (!graphic->isActiveAndEnabled()) continue;
     const RectTransform* rect = graphic->rectTransform();
@@ -81,7 +111,7 @@ void DrawWidgets(QuadBatch& batch, TextureCache& textures, TextRenderer& text) {
     if (screen.width <= 0 || screen.height <= 0) continue;
     const float scale = PixelsPerUnit(*rect);
     if (const auto* image = dynamic_cast<const Image*>(graphic)) {
-      DrawImage(batch, textures, *image, screen, scale);
+      DrawImage(batch, textures, overlays, *image, screen, scale);
     } else if (const auto* label = dynamic_cast<const Text*>(graphic)) {
       TextStyle style;
       style.family = label->font ? label->font->family : std::string();

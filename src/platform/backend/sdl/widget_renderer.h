@@ -3,13 +3,21 @@
 // labels, then the busy spinner over everything.
 #pragma once
 
+#include <vector>
+
+#include "platform/math.h"
+
 namespace rookshot::gl {
 
+class OverlayCache;
 class QuadBatch;
 class TextRenderer;
 class TextureCache;
 
-void DrawWidgets(QuadBatch& batch, TextureCache& textures, TextRenderer& text);
+void DrawWidgets(QuadBatch& batch, TextureCache& textures, OverlayCache& overlays, TextRenderer& text);
+// The screen rects the widgets will cover with opaque colour, whatever is
+// drawn under them.
+void CoveredByWidgets(OverlayCache& overlays, std::vector<Rect>& out);
 void DrawBusySpinner(QuadBatch& batch, TextureCache& textures, int width, int height, float seconds);
 
 }  // namespace rookshot::gl

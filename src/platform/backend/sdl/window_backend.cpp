@@ -24,6 +24,7 @@
 #include "platform/backend/sdl/imgui_renderer.h"
 #include "platform/backend/sdl/input_map.h"
 #include "platform/backend/sdl/mixer_device.h"
+#include "platform/backend/sdl/overlay_cells.h"
 #include "platform/backend/sdl/quad_batch.h"
 #include "platform/backend/sdl/scene_renderer.h"
 #include "platform/backend/sdl/screenshot.h"
@@ -112,6 +113,7 @@ struct WindowBackend::Impl {
   int frameHeight = 0;
 
   gl::TextureCache textures;
+  gl::OverlayCache overlays;
   gl::SceneRenderer scene;
   gl::QuadBatch quads;
   std::unique_ptr<gl::TextRenderer> text;
@@ -128,6 +130,7 @@ struct WindowBackend::Impl {
   std::map<SDL_JoystickID, SDL_GameController*> controllers;
   std::map<SDL_JoystickID, std::pair<bool, bool>> triggers;  // left, right held
   bool overlay = false;
+  bool scenePending = false;
   bool screenshotPending = false;
   std::chrono::steady_clock::time_point lastPresent{};
   std::chrono::steady_clock::time_point lastInput = std::chrono::steady_clock::now();
@@ -177,21 +180,35 @@ struct WindowBackend::Impl {
     frameHeight = h;
   }
 
+  // The 3D view waits for the GUI pass, so it can skip what this frame's
+  // overlays cover (the scope's black); without a GUI pass it is drawn on
+  // presenting.
   void RenderScene() {
     UpdateScreen();
     EnsureFrameBuffer();
-    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
     stats = {};
-    scene.Render(frameWidth, frameHeight, stats);
+    scenePending = true;
+  }
+
+  void DrawPendingScene(const std::vector<Rect>& covered) {
+    if (!scenePending) return;
+    scenePending = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+    std::function<void()> mask;
+    if (!covered.empty()) mask = [&] { quads.MaskDepth(covered, frameWidth, frameHeight); };
+    scene.Render(frameWidth, frameHeight, stats, mask);
     last.sceneTriangles = stats.triangles;
   }
 
-  // After the GUI pass: the widgets over the 3D view, ImGui over them, the
-  // spinner and the overlay over everything.
+  // After the GUI pass: the 3D view, the widgets over it, ImGui over them,
+  // the spinner and the overlay over everything.
   void RenderGui(const void* drawData) {
+    std::vector<Rect> covered;
+    gl::CoveredByWidgets(overlays, covered);
+    DrawPendingScene(covered);
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
     quads.Begin(frameWidth, frameHeight, &stats);
-    gl::DrawWidgets(quads, textures, *text);
+    gl::DrawWidgets(quads, textures, overlays, *text);
     quads.End();
     imgui.Render(drawData);
     quads.Begin(frameWidth, frameHeight, &stats);
@@ -516,6 +533,7 @@ void WindowBackend::Install(World& world, std::function<void(bool paused)> onPau
 void WindowBackend::Present() {
   Impl& impl = *impl_;
   impl.EnsureFrameBuffer();
+  impl.DrawPendingScene({});
   if (impl.screenshotPending) {
     impl.screenshotPending = false;
     const std::string path = NextScreenshotPath(ScreenshotFolder());

@@ -1,3 +1,5 @@
+// FLAT: one colour, no picture, for the flat cells of overlays and plain
+// boxes; the cheapest fill there is.
 in vec2 vUv;
 in vec4 vColor;
 
@@ -6,8 +8,12 @@ uniform sampler2D uTexture;
 layout(location = 0) out vec4 outColor;
 
 void main() {
+#ifdef FLAT
+  outColor = vColor;
+#else
   vec4 color = vColor * texture(uTexture, vUv);
   // Clear parts of overlays (the scope's window) cost no blending.
   if (color.a < 0.004) discard;
   outColor = color;
+#endif
 }

@@ -1,0 +1,19 @@
+// The interstitial overlay's own control: a close square a thumb can hit.
+#include <algorithm>
+
+#include "platform/ads.h"
+
+namespace rookshot {
+
+AdsSdk::CloseControl AdsSdk::CloseControlOn(int screenWidth, int screenHeight) {
+  // 48 px at least, the smallest touch target, and a tenth of the short side.
+  const float size = std::max(48.0f, 0.1f * static_cast<float>(std::min(screenWidth, screenHeight)));
+  const float margin = size / 4;
+  return {static_cast<float>(screenWidth) - margin - size, margin, size};
+}
+
+bool AdsSdk::OverlayTap(float x, float y, int screenWidth, int screenHeight) {
+  return OverlayShown() && CloseControlOn(screenWidth, screenHeight).Contains(x, y) && CloseShownInterstitial();
+}
+
+}  // namespace rookshot
