@@ -22,6 +22,10 @@ void lockUnlockLevels::OnEnable() {
     Image* image = ButtonImage(buttons, i);
     const auto& sprites = i < unlocked ? unlockSprite : lockSprite;
     if (image != nullptr && i < static_cast<int>(sprites.size())) image->sprite = sprites[static_cast<size_t>(i)];
+    // A badge beside the number, so a locked level still shows which it is.
+    if (const Button* button = buttons[static_cast<size_t>(i)].Get()) {
+      if (Transform* lock = button->transform().Find("Lock")) lock->gameObject().SetActive(i >= unlocked);
+    }
     if (i >= unlocked) continue;
     if (i == 0) {
       SetButtonAlpha(buttons, 0, kHighlightAlpha);

@@ -5,13 +5,16 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "content/content.h"
+#include "platform/ads.h"
 #include "platform/assets.h"
 #include "platform/backend/sdl/input_map.h"
 #include "platform/backend/sdl/mesh_lod.h"
@@ -235,6 +238,105 @@ TEST_F(WindowTest, AnOverlayHidesTheViewOnlyWhereItIsOpaque) {
   EXPECT_GT(half.r, clear.r + 40) << "white over the sky, not over nothing";
   EXPECT_GT(half.b, half.r + 20);
   EXPECT_GT(mixed.b, 40) << "the sky between the checker's opaque texels";
+}
+
+// The ads take input wherever they are, so they are drawn over the view and
+// the widgets: the interstitial's close square where a tap closes it.
+class AdsDrawingTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    AdsSdk::Reset();
+    AdsConfig config;
+    config.latencyMs = 0;
+    config.initLatencyMs = 0;
+    AdsSdk::Configure(config);
+  }
+  void TearDown() override {
+    AdsSdk::Reset();
+    WindowTest::TearDown();
+  }
+  // Loads fill on the SDK's worker thread.
+  static bool WaitFor(const std::function<bool()>& ready) {
+    for (int i = 0; i < 5000 && !ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return ready();
+  }
+  // A red cube filling the centre and a white widget over it.
+  void BusyScreen() {
+    MakeCamera("SolidColor");
+    world_->CreateGameObject("Sun").AddComponent<Light>();
+    GameObject& cube = world_->CreateGameObject("Cube");
+    cube.transform().SetPosition({0, 0, 2});
+    auto& renderer = cube.AddComponent<MeshRenderer>();
+    renderer.mesh = &Cube();
+    renderer.materials = {&Plain("test_ads_red", Color::Red())};
+    GameObject& canvas = MakeCanvas();
+    MakeWidget(canvas, "Card", {0.5f, 0.5f}, {0, 0}, {200, 100}).AddComponent<Image>().color = Color::White();
+  }
+};
+
+TEST_F(AdsDrawingTest, TheInterstitialCoversTheScreenWithItsCloseSquareWhereATapCloses) {
+  BusyScreen();
+  Frames(2);
+  Grab();
+  const Pixel before = At(width_ / 2, height_ / 2);
+  InterstitialAd ad("test-interstitial");
+  ad.LoadAd(AdRequest::Builder().Build());
+  ASSERT_TRUE(WaitFor([&] { return ad.IsLoaded(); }));
+  ad.Show();
+  ASSERT_TRUE(AdsSdk::OverlayShown());
+  Frames(2);
+  Grab();
+  const Pixel panel = At(width_ / 2, height_ / 2);
+  EXPECT_GT(std::abs(panel.r - before.r) + std::abs(panel.g - before.g) + std::abs(panel.b - before.b), 60)
+      << "the centre shows the panel, not the widget under it";
+  EXPECT_EQ(Marked({0, static_cast<float>(height_) * 0.4f, 8, 8}, panel), 0) << "the panel reaches the left edge";
+  const AdsSdk::CloseControl close = AdsSdk::CloseControlOn(width_, height_);
+  const Rect square{close.x, close.y, close.size, close.size};
+  EXPECT_GT(Marked(square, panel), static_cast<int>(close.size * close.size * 0.9f))
+      << "the close square stands out from the panel";
+  // Just outside the square on each side is panel again, so the square is
+  // drawn no bigger than where a tap lands.
+  for (const Rect& beside : {Rect{close.x - 3, close.y + close.size / 2, 2, 2},
+                             Rect{close.x + close.size / 2, close.y + close.size + 1, 2, 2},
+                             Rect{close.x + close.size / 2, close.y - 3, 2, 2}}) {
+    EXPECT_EQ(Marked(beside, panel), 0) << beside.x << "," << beside.y;
+  }
+  ASSERT_TRUE(AdsSdk::OverlayTap(close.x + close.size / 2, close.y + close.size / 2, width_, height_));
+  Frames(2);
+  Grab();
+  EXPECT_EQ(Marked({static_cast<float>(width_) / 2, static_cast<float>(height_) / 2, 1, 1}, before), 0)
+      << "closed, the screen is back";
+}
+
+TEST_F(AdsDrawingTest, ABannerIsALabelledStripAtItsEdge) {
+  struct Case {
+    AdPosition position;
+    bool top;
+  };
+  for (const Case& c : {Case{AdPosition::kBottom, false}, Case{AdPosition::kTop, true}}) {
+    SCOPED_TRACE(c.top ? "top" : "bottom");
+    MakeCamera("SolidColor");
+    BannerView banner("test-banner", AdSize::kBanner, c.position);
+    banner.LoadAd(AdRequest::Builder().Build());
+    banner.Show();
+    ASSERT_TRUE(WaitFor([] { return !AdsSdk::VisibleBanners().empty(); }));
+    Frames(2);
+    Grab();
+    const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+    const float side = static_cast<float>(AdSize::kBanner.width), tall = static_cast<float>(AdSize::kBanner.height);
+    const Rect strip{(w - side) / 2, c.top ? 0 : h - tall, side, tall};
+    const Rect other{0, c.top ? h - tall : 0, w, tall};
+    const Pixel black{};
+    const int area = static_cast<int>(side * tall);
+    EXPECT_GT(Marked(strip, black), area * 9 / 10) << "a light strip at its edge";
+    const Rect inside{strip.x + 4, strip.y + 4, side - 8, tall - 8};
+    EXPECT_GT(Marked(inside, At(static_cast<int>(inside.x), static_cast<int>(inside.y))), 50) << "with a label on it";
+    EXPECT_EQ(Marked({0, strip.y, strip.x - 1, tall}, black), 0) << "the standard width, centred";
+    EXPECT_EQ(Marked(other, black), 0) << "nothing at the other edge";
+    banner.Destroy();
+    for (GameObject* root : world_->Roots()) world_->DestroyImmediate(*root);
+  }
 }
 
 TEST(MeshLodTest, CoarseLevelsKeepTheRimOfOpenMeshesAndSayHowFarTheyStray) {

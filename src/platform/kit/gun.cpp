@@ -392,6 +392,23 @@ void GunHandler::Update() {
   ApplyFov();
 }
 
+namespace {
+
+// The game's button picture behind the touch controls, so they match its
+// screens; the skin's plain button when the content has none.
+GUIStyle TouchButtonStyle() {
+  GUIStyle style = GUI::CurrentSkin().button;
+  const Texture* picture = Assets::Find<Texture>("button");
+  if (picture == nullptr) return style;
+  const Texture* pressed = Assets::Find<Texture>("button_pressed");
+  style.normal.background = style.hover.background = picture;
+  style.active.background = pressed != nullptr ? pressed : picture;
+  style.normal.textColor = style.hover.textColor = style.active.textColor = {0.17f, 0.13f, 0.09f};
+  return style;
+}
+
+}  // namespace
+
 void GunHandler::OnGUI() {
   if (!Kit::InputOpen()) return;
   const float w = static_cast<float>(Screen::width());
@@ -425,19 +442,20 @@ void GunHandler::OnGUI() {
 
   if (!touchControls) return;
   const TouchLayout l = TouchButtons(w, h);
-  if (GUI::Button(l.fire, "FIRE")) TryFire();
+  const GUIStyle look = TouchButtonStyle();
+  if (GUI::Button(l.fire, "FIRE", look)) TryFire();
   // A held scope button works on its press and release (HandleInput).
-  if (GUI::Button(l.scope, zoomed ? "UNSCOPE" : "SCOPE") && !holdToScope) Zoom();
+  if (GUI::Button(l.scope, zoomed ? "UNSCOPE" : "SCOPE", look) && !holdToScope) Zoom();
   if (zoomed) {
-    if (GUI::Button(l.zoomIn, "+")) ZoomIn();
-    if (GUI::Button(l.zoomOut, "-")) ZoomOut();
+    if (GUI::Button(l.zoomIn, "+", look)) ZoomIn();
+    if (GUI::Button(l.zoomOut, "-", look)) ZoomOut();
   }
-  if (GUI::Button(l.breath, breathToggled_ ? "BREATHE" : "HOLD BREATH")) {
+  if (GUI::Button(l.breath, breathToggled_ ? "BREATHE" : "HOLD BREATH", look)) {
     breathToggled_ = !breathToggled_;
     HoldBreath(breathToggled_);
   }
-  if (GUI::Button(l.reload, "RELOAD")) Reload();
-  if (l.change.width > 0 && GUI::Button(l.change, "SWITCH")) ChangeGun();
+  if (GUI::Button(l.reload, "RELOAD", look)) Reload();
+  if (l.change.width > 0 && GUI::Button(l.change, "SWITCH", look)) ChangeGun();
 }
 
 }  // namespace rookshot

@@ -20,6 +20,7 @@
 #include "platform/application.h"
 #include "platform/audio.h"
 #include "platform/automation.h"
+#include "platform/backend/sdl/ads_renderer.h"
 #include "platform/backend/sdl/gpu_cache.h"
 #include "platform/backend/sdl/imgui_renderer.h"
 #include "platform/backend/sdl/input_map.h"
@@ -201,7 +202,7 @@ struct WindowBackend::Impl {
   }
 
   // After the GUI pass: the 3D view, the widgets over it, ImGui over them,
-  // the spinner and the overlay over everything.
+  // then the spinner, the ads and the overlay over everything.
   void RenderGui(const void* drawData) {
     std::vector<Rect> covered;
     gl::CoveredByWidgets(overlays, covered);
@@ -213,6 +214,7 @@ struct WindowBackend::Impl {
     imgui.Render(drawData);
     quads.Begin(frameWidth, frameHeight, &stats);
     gl::DrawBusySpinner(quads, textures, frameWidth, frameHeight, static_cast<float>(SDL_GetTicks64()) / 1000.0f);
+    gl::DrawAds(quads, *text, frameWidth, frameHeight);
     if (overlay) DrawOverlay();
     quads.End();
   }
