@@ -3,6 +3,10 @@
 
 #include <array>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "content/classic_art.h"
 #include "content/clips.h"
 #include "content/fonts.h"
@@ -34,6 +38,11 @@ void RegisterAll() {
   RegisterStoreArt();
   // Draws the interface icons into its own pictures.
   RegisterClassicArt();
+#if defined(__GLIBC__)
+  // The makers' threads leave their scratch memory free but held in their
+  // own heaps; hand it back rather than keep it resident for the run.
+  malloc_trim(0);
+#endif
 }
 
 }  // namespace rookshot::content

@@ -129,6 +129,46 @@ struct AudioPlayRecord {
   float volume = 0;      // effective, at the start
 };
 
+// The last `capacity` records, oldest first. Its memory is taken once, so
+// logging a start in play allocates nothing.
+class AudioPlayLog {
+ public:
+  explicit AudioPlayLog(size_t capacity) : capacity_(capacity) {}
+
+  class Iterator {
+   public:
+    Iterator(const AudioPlayLog* log, size_t index) : log_(log), index_(index) {}
+    const AudioPlayRecord& operator*() const { return (*log_)[index_]; }
+    const AudioPlayRecord* operator->() const { return &(*log_)[index_]; }
+    Iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    bool operator==(const Iterator& other) const = default;
+
+   private:
+    const AudioPlayLog* log_;
+    size_t index_;
+  };
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const AudioPlayRecord& operator[](size_t i) const { return slots_[(head_ + i) % slots_.size()]; }
+  const AudioPlayRecord& front() const { return (*this)[0]; }
+  const AudioPlayRecord& back() const { return (*this)[size_ - 1]; }
+  Iterator begin() const { return {this, 0}; }
+  Iterator end() const { return {this, size_}; }
+
+  void Push(AudioPlayRecord record);
+  void Clear();
+
+ private:
+  size_t capacity_;
+  std::vector<AudioPlayRecord> slots_;
+  size_t head_ = 0;  // the oldest, once full
+  size_t size_ = 0;
+};
+
 class AudioSource;
 
 // The audio module's shared state.
@@ -144,7 +184,7 @@ class Audio {
 
   // What played, oldest first; the last kPlayLogLength starts are kept.
   static constexpr size_t kPlayLogLength = 4096;
-  static const std::deque<AudioPlayRecord>& PlayLog();
+  static const AudioPlayLog& PlayLog();
   // One-shots (PlayOneShot, PlayClipAtPoint) of that clip since the start.
   static int OneShotsPlayed(std::string_view clip);
 
@@ -214,7 +254,8 @@ class AudioSource final : public Behaviour {
   // volumeScale. A muted source plays nothing and logs nothing.
   void PlayOneShot(const AudioClip& oneShot, float volumeScale = 1);
   // A temporary 3D source at `position` in the active scene, gone when the
-  // clip ends. Returns it (null when there is no world).
+  // clip ends (switched off and kept for reuse by later calls, so never
+  // found again). Returns it (null when there is no world).
   static AudioSource* PlayClipAtPoint(const AudioClip& oneShot, const Vector3& position, float volume = 1);
 
   // The mix as it would be pushed now.

@@ -101,6 +101,8 @@ class World {
   // The first live component of `type` (or derived) on an active object.
   Component* FindObjectOfType(const TypeInfo& type) const;
   std::vector<Component*> FindObjectsOfType(const TypeInfo& type) const;
+  // The same into `found`, keeping its memory (for callers that look often).
+  void FindObjectsOfType(const TypeInfo& type, std::vector<Component*>& found) const;
   // Changes whenever the finders could answer differently: an object or
   // component made, woken, switched on or off in the hierarchy, destroyed
   // or freed, in any world. A found list may be kept while it holds.

@@ -206,6 +206,70 @@ TEST_F(AudioTest, PlayLogRecordsWhatStartedAndClipsAtAPointCleanUp) {
   EXPECT_EQ(ChannelOf(source).oneShots, 0);
 }
 
+TEST_F(AudioTest, ClipsAtAPointPlayedAfterEarlierOnesEndedAreFreshSources) {
+  const AudioClip& caw = Clip("caw", 0.2f);
+  struct Round {
+    std::vector<Vector3> points;  // played together
+    float volume;
+  };
+  const std::vector<Round> rounds{{{{0, 0, 3}}, 0.8f}, {{{0, 0, 6}, {0, 0, 9}}, 0.5f}, {{{0, 0, 2}}, 1.0f}};
+  int played = 0;
+  for (size_t r = 0; r < rounds.size(); ++r) {
+    std::vector<AudioSource*> sources;
+    for (const Vector3& point : rounds[r].points) {
+      AudioSource* source = AudioSource::PlayClipAtPoint(caw, point, rounds[r].volume);
+      ASSERT_NE(source, nullptr);
+      sources.push_back(source);
+      ++played;
+      const AudioPlayRecord& last = Audio::PlayLog().back();
+      EXPECT_EQ(last.source, "One shot audio") << "round " << r;
+      EXPECT_TRUE(last.oneShot);
+      EXPECT_FLOAT_EQ(last.volume, rounds[r].volume * AudioDistanceGain(point.z, 1, 500)) << "round " << r;
+    }
+    EXPECT_EQ(Audio::OneShotsPlayed("caw"), played);
+    EXPECT_EQ(world_.FindObjectsOfType(TypeOf<AudioSource>()).size(), sources.size()) << "round " << r;
+    for (size_t i = 0; i < sources.size(); ++i) {
+      EXPECT_EQ(sources[i]->transform().position(), rounds[r].points[i]) << "round " << r;
+      EXPECT_EQ(sources[i]->volume, rounds[r].volume);
+      EXPECT_TRUE(sources[i]->isPlaying());
+      EXPECT_EQ(ChannelOf(*sources[i]).mix.position, rounds[r].points[i]);
+      // What a caller may change on the source it got back must not leak into later rounds.
+      sources[i]->pitch = 0.5f;
+      sources[i]->maxDistance = 4;
+    }
+    Frames(30);  // past the 0.2 s clip even at half speed
+    EXPECT_EQ(world_.Find("One shot audio"), nullptr) << "round " << r;
+    EXPECT_TRUE(world_.FindObjectsOfType(TypeOf<AudioSource>()).empty()) << "round " << r;
+  }
+}
+
+TEST_F(AudioTest, PlayLogKeepsTheLatestStartsOldestFirst) {
+  AudioSource& source = Source("Player", nullptr);
+  const AudioClip& caw = Clip("caw", 0.2f);
+  const size_t cap = Audio::kPlayLogLength;
+  // Each start's volume scale tells it apart: start i plays at i / total.
+  auto scaleOf = [](size_t i, size_t total) { return static_cast<float>(i) / static_cast<float>(total); };
+  for (size_t extra : {size_t{0}, size_t{1}, cap + 5}) {
+    Audio::Reset();
+    const size_t total = cap + extra;
+    for (size_t i = 0; i < total; ++i) source.PlayOneShot(caw, scaleOf(i, total));
+    const auto& log = Audio::PlayLog();
+    ASSERT_EQ(log.size(), cap) << "extra " << extra;
+    EXPECT_FLOAT_EQ(log.front().volume, scaleOf(extra, total)) << "extra " << extra;
+    EXPECT_FLOAT_EQ(log.back().volume, scaleOf(total - 1, total));
+    size_t i = extra;
+    bool inOrder = true;
+    for (const AudioPlayRecord& r : log) inOrder = inOrder && r.volume == scaleOf(i++, total);
+    EXPECT_TRUE(inOrder) << "extra " << extra;
+    EXPECT_EQ(Audio::OneShotsPlayed("caw"), static_cast<int>(total));
+  }
+  Audio::Reset();
+  EXPECT_TRUE(Audio::PlayLog().empty());
+  source.PlayOneShot(caw, 0.25f);
+  ASSERT_EQ(Audio::PlayLog().size(), 1u);
+  EXPECT_FLOAT_EQ(Audio::PlayLog().front().volume, 0.25f);
+}
+
 TEST_F(AudioTest, DistanceGainFromTheListener) {
   struct Case {
     float blend;

@@ -15,10 +15,13 @@ namespace {
 struct AudioState {
   std::unique_ptr<AudioDevice> device = std::make_unique<HeadlessAudioDevice>();
   uint32_t generation = 1;
-  std::deque<AudioPlayRecord> log;
+  AudioPlayLog log{Audio::kPlayLogLength};
   std::map<std::string, int, std::less<>> oneShots;
   Ref<AudioSource> music;
   std::vector<Ref<AudioListener>> listeners;  // enabled ones, in enabling order
+  // Ended clips-at-a-point, switched off for reuse: off objects are never
+  // found, and reuse spares a new object and source per call.
+  std::vector<Ref<AudioSource>> idlePointSources;
 };
 
 // Never destroyed: sources of a world that outlives main() still close
@@ -26,6 +29,27 @@ struct AudioState {
 AudioState& State() {
   static auto* state = new AudioState();
   return *state;
+}
+
+constexpr size_t kIdlePointSources = 16;
+constexpr const char* kPointSourceName = "One shot audio";
+
+// An idle pooled source that can stand for a new one in `world`, or null.
+AudioSource* TakeIdlePointSource(World& world) {
+  auto& idle = State().idlePointSources;
+  while (!idle.empty()) {
+    AudioSource* source = idle.back().Get();
+    idle.pop_back();
+    if (source == nullptr) continue;
+    GameObject& object = source->gameObject();
+    if (&object.world() != &world || object.pendingDestroy()) continue;
+    if (object.activeSelf() || object.transform().parent() != nullptr || object.scene() != world.activeScene()) {
+      world.Destroy(object);  // taken over by the game: no longer a spare
+      continue;
+    }
+    return source;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -42,7 +66,7 @@ void Audio::SetDevice(std::unique_ptr<AudioDevice> device) {
 HeadlessAudioDevice* Audio::Headless() { return dynamic_cast<HeadlessAudioDevice*>(State().device.get()); }
 uint32_t Audio::DeviceGeneration() { return State().generation; }
 
-const std::deque<AudioPlayRecord>& Audio::PlayLog() { return State().log; }
+const AudioPlayLog& Audio::PlayLog() { return State().log; }
 
 int Audio::OneShotsPlayed(std::string_view clip) {
   const auto& counts = State().oneShots;
@@ -53,8 +77,25 @@ int Audio::OneShotsPlayed(std::string_view clip) {
 void Audio::Record(AudioPlayRecord record) {
   AudioState& state = State();
   if (record.oneShot) ++state.oneShots[record.clip];
-  state.log.push_back(std::move(record));
-  if (state.log.size() > kPlayLogLength) state.log.pop_front();
+  state.log.Push(std::move(record));
+}
+
+void AudioPlayLog::Push(AudioPlayRecord record) {
+  if (slots_.capacity() < capacity_) slots_.reserve(capacity_);
+  if (slots_.size() < capacity_) {
+    slots_.push_back(std::move(record));
+    ++size_;
+    return;
+  }
+  // Full: the newest takes the oldest's slot.
+  slots_[head_] = std::move(record);
+  head_ = (head_ + 1) % capacity_;
+}
+
+void AudioPlayLog::Clear() {
+  slots_.clear();  // keeps the memory
+  head_ = 0;
+  size_ = 0;
 }
 
 void Audio::SetMusicSource(AudioSource* source) { State().music = source; }
@@ -67,7 +108,7 @@ std::string Audio::MusicState() {
 
 void Audio::Reset() {
   SetDevice(nullptr);
-  State().log.clear();
+  State().log.Clear();
   State().oneShots.clear();
   State().music = nullptr;
   AudioListener::volume = 1;
@@ -215,9 +256,35 @@ void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {
 AudioSource* AudioSource::PlayClipAtPoint(const AudioClip& oneShot, const Vector3& position, float volume) {
   World* world = World::CurrentOrNull();
   if (world == nullptr) return nullptr;
-  GameObject& object = world->CreateGameObject("One shot audio");
-  object.transform().SetPosition(position);
-  auto& source = object.AddComponent<AudioSource>();
+  AudioSource* pooled = TakeIdlePointSource(*world);
+  if (pooled != nullptr) {
+    // Back to a fresh source's settings: a caller may have changed any.
+    GameObject& object = pooled->gameObject();
+    if (object.name() != kPointSourceName) object.SetName(kPointSourceName);
+    object.transform().SetPosition(position);
+    pooled->pitch = 1;
+    pooled->loop = false;
+    pooled->mute = false;
+    pooled->minDistance = 1;
+    pooled->maxDistance = 500;
+    pooled->isMusic = false;
+    pooled->SetEnabled(true);
+    object.SetActive(true);
+  }
+  if (pooled == nullptr && rookshot::State().idlePointSources.size() < kIdlePointSources) {
+    // One spare made beside a fresh source: clips that overlap for the first
+    // time later on find it waiting instead of allocating then.
+    GameObject& spare = world->CreateGameObject(kPointSourceName);
+    auto& spareSource = spare.AddComponent<AudioSource>();
+    spareSource.playOnAwake = false;
+    spareSource.spatialBlend = 1;
+    spareSource.temporary_ = true;
+    spare.SetActive(false);
+    rookshot::State().idlePointSources.emplace_back(&spareSource);
+  }
+  GameObject& object = pooled != nullptr ? pooled->gameObject() : world->CreateGameObject(kPointSourceName);
+  if (pooled == nullptr) object.transform().SetPosition(position);
+  auto& source = pooled != nullptr ? *pooled : object.AddComponent<AudioSource>();
   source.clip = &oneShot;
   source.volume = volume;
   source.spatialBlend = 1;
@@ -245,9 +312,20 @@ void AudioSource::OnDestroy() {
 void AudioSource::LateUpdate() {
   if (channel_ == 0 || generation_ != Audio::DeviceGeneration()) return;
   Audio::Device().SetMix(channel_, Mix());
-  // A clip played at a point takes its object with it when it ends.
+  // A clip played at a point ends its object with it: kept off as a spare
+  // for the next one, or destroyed when it cannot stand for a fresh one.
   if (temporary_ && State() == AudioPlayState::kStopped && !gameObject().pendingDestroy()) {
-    gameObject().world().Destroy(gameObject());
+    GameObject& object = gameObject();
+    auto& idle = rookshot::State().idlePointSources;
+    std::erase_if(idle, [](const Ref<AudioSource>& ref) { return !ref; });
+    if (idle.size() >= kIdlePointSources || object.transform().parent() != nullptr ||
+        object.transform().childCount() != 0 || object.components().size() != 2) {  // its transform and this
+      object.world().Destroy(object);
+      return;
+    }
+    Release();
+    object.SetActive(false);
+    idle.emplace_back(this);
   }
 }
 

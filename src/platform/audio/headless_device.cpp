@@ -40,6 +40,7 @@ struct HeadlessAudioDevice::Voice {
 
 struct HeadlessAudioDevice::Slot {
   std::string owner;
+  bool closed = false;
   bool paused = false;
   std::optional<Voice> main;
   std::vector<Voice> oneShots;
@@ -59,11 +60,21 @@ double HeadlessAudioDevice::Now() const { return clock_ ? clock_() : Time::unsca
 HeadlessAudioDevice::Slot* HeadlessAudioDevice::Find(AudioChannel channel) const {
   if (channel == 0 || channel > slots_.size()) return nullptr;
   Slot* slot = slots_[channel - 1].get();
-  if (slot != nullptr) slot->Prune(Now());
+  if (slot == nullptr || slot->closed) return nullptr;
+  slot->Prune(Now());
   return slot;
 }
 
 AudioChannel HeadlessAudioDevice::Open(std::string_view owner) {
+  // Closed slots are reopened with their memory, so sources that come and
+  // go (one-shots at a point) cost no allocation once warm.
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    Slot& slot = *slots_[i];
+    if (!slot.closed) continue;
+    slot.closed = false;
+    slot.owner.assign(owner);
+    return static_cast<AudioChannel>(i + 1);
+  }
   auto slot = std::make_unique<Slot>();
   slot->owner = std::string(owner);
   slots_.push_back(std::move(slot));
@@ -71,7 +82,13 @@ AudioChannel HeadlessAudioDevice::Open(std::string_view owner) {
 }
 
 void HeadlessAudioDevice::Close(AudioChannel channel) {
-  if (Find(channel) != nullptr) slots_[channel - 1].reset();
+  Slot* slot = Find(channel);
+  if (slot == nullptr) return;
+  slot->closed = true;
+  slot->paused = false;
+  slot->main.reset();
+  slot->oneShots.clear();
+  slot->mix = AudioMix{};
 }
 
 void HeadlessAudioDevice::Play(AudioChannel channel, const AudioClip& clip, const AudioMix& mix) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <span>
 
 #include "platform/input.h"
 #include "platform/log.h"
@@ -257,20 +258,28 @@ void World::RefreshActive(GameObject& object) {
 
   // Flip the flags of the whole affected subtree first, so hooks see a
   // consistent hierarchy; children that are off by themselves stay off.
+  // A leaf (pooled one-shot sources, most props) flips with no scratch lists.
+  GameObject* leaf[1] = {&object};
   std::vector<GameObject*> flipped;
-  std::vector<GameObject*> stack{&object};
-  while (!stack.empty()) {
-    GameObject* obj = stack.back();
-    stack.pop_back();
-    obj->activeInHierarchy_ = active;
-    flipped.push_back(obj);
-    const auto& children = obj->transform_->children_;
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-      if ((*it)->gameObject().activeSelf_) stack.push_back(&(*it)->gameObject());
+  std::span<GameObject*> subtree(leaf);
+  if (object.transform_->children_.empty()) {
+    object.activeInHierarchy_ = active;
+  } else {
+    std::vector<GameObject*> stack{&object};
+    while (!stack.empty()) {
+      GameObject* obj = stack.back();
+      stack.pop_back();
+      obj->activeInHierarchy_ = active;
+      flipped.push_back(obj);
+      const auto& children = obj->transform_->children_;
+      for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if ((*it)->gameObject().activeSelf_) stack.push_back(&(*it)->gameObject());
+      }
     }
+    subtree = flipped;
   }
 
-  for (GameObject* obj : flipped) {
+  for (GameObject* obj : subtree) {
     if (obj->dormant_) continue;
     for (size_t i = 0; i < obj->components_.size(); ++i) {
       Behaviour* b = AsBehaviour(obj->components_[i].get());
@@ -529,13 +538,18 @@ Component* World::FindObjectOfType(const TypeInfo& type) const {
 
 std::vector<Component*> World::FindObjectsOfType(const TypeInfo& type) const {
   std::vector<Component*> found;
+  FindObjectsOfType(type, found);
+  return found;
+}
+
+void World::FindObjectsOfType(const TypeInfo& type, std::vector<Component*>& found) const {
+  found.clear();
   for (const auto& obj : objects_) {
     if (!Findable(*obj)) continue;
     for (const auto& c : obj->components_) {
       if (!c->destroyed_ && c->Type().IsA(type)) found.push_back(c.get());
     }
   }
-  return found;
 }
 
 size_t World::ObjectCount() const {

@@ -70,7 +70,7 @@ void EventSystem::Layout(World& world) {
   selectables_.clear();
   stale_ = false;
   if (foundVersion_ != World::FindVersion()) {
-    found_ = world.FindObjectsOfType(TypeOf<Canvas>());
+    world.FindObjectsOfType(TypeOf<Canvas>(), found_);
     foundVersion_ = World::FindVersion();
   }
   canvases_.clear();
