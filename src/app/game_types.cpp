@@ -28,6 +28,7 @@
 #include "platform/anim.h"
 #include "platform/audio.h"
 #include "platform/engine_types.h"
+#include "platform/payment.h"
 #include "platform/kit.h"
 #include "platform/physics.h"
 #include "platform/settings.h"
@@ -87,6 +88,7 @@ void RegisterAllTypes(TypeRegistry& registry) {
   RegisterPhysicsTypes(registry);
   RegisterAnimTypes(registry);
   RegisterKitTypes(registry);
+  RegisterPaymentTypes(registry);
   RegisterGameTypes(registry);
 }
 

@@ -21,7 +21,6 @@
 #include "platform/audio.h"
 #include "platform/automation.h"
 #include "platform/backend/sdl/window_backend.h"
-#include "platform/engine_types.h"
 #include "platform/frame_clock.h"
 #include "platform/gui.h"
 #include "platform/input.h"
@@ -82,14 +81,7 @@ bool ReadScript(const std::string& where, std::string& text) {
 int RunGame(const Options& options) {
   Random::InitState(options.seed ? *options.seed : std::random_device{}());
   content::RegisterAll();
-  RegisterEngineTypes(TypeRegistry::Get());
-  RegisterUiTypes(TypeRegistry::Get());
-  RegisterMediaTypes(TypeRegistry::Get());
-  RegisterPhysicsTypes(TypeRegistry::Get());
-  RegisterAnimTypes(TypeRegistry::Get());
-  RegisterKitTypes(TypeRegistry::Get());
-  RegisterPaymentTypes(TypeRegistry::Get());
-  RegisterGameTypes(TypeRegistry::Get());
+  RegisterAllTypes(TypeRegistry::Get());
   InstallGameHooks();
 
   std::string error;
@@ -121,12 +113,12 @@ int RunGame(const Options& options) {
   ConfigureGame(settings);
   AdsConfig ads = AdsConfig::FromSettings(settings);
   if (options.ads && !ads.ApplyFlag(*options.ads, &error)) {
-    std::fprintf(stderr, "rookshot: --ads: %s\n", error.c_str());
+    std::fprintf(stderr, "rookshot: %s\n", error.c_str());
     return kContentError;
   }
   AdsSdk::Configure(ads);
   if (options.seed) AdsSdk::Seed(*options.seed);
-  PaymentConfig payment = PaymentConfig::FromSettings(LoadSettings());
+  PaymentConfig payment = PaymentConfig::FromSettings(settings);
   if (options.payment && !payment.ApplyFlag(*options.payment, &error)) {
     std::fprintf(stderr, "rookshot: %s\n", error.c_str());
     return kContentError;
@@ -184,7 +176,7 @@ int RunGame(const Options& options) {
     Application::SetHeadless(true);
     Screen::SetSize(options.width, options.height);
   } else {
-    WindowConfig config = WindowConfig::FromSettings(LoadSettings());
+    WindowConfig config = WindowConfig::FromSettings(settings);
     config.width = options.width;
     config.height = options.height;
     window = WindowBackend::Open(config, &error);
