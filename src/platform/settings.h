@@ -52,4 +52,15 @@ bool ApplyKeyValueList(std::string_view list,
                        const std::function<bool(std::string_view key, std::string_view value, std::string* why)>& apply,
                        std::string_view usage, std::string* why);
 
+// Every key of `section` through `apply`, in order; a key it refuses is
+// logged with the place it was written ("[section]" when it has none) and
+// the rest go on.
+void ApplySettingsSection(const Settings& settings, std::string_view section,
+                          const std::function<bool(std::string_view key, std::string_view value, std::string* why)>& apply);
+
+// Values the simulated services' keys share. False, with `why` naming the
+// key and the value, when `value` is not one.
+bool ReadMillisecondsSetting(std::string_view key, std::string_view value, int& out, std::string* why);
+bool ReadBoolSetting(std::string_view key, std::string_view value, bool& out, std::string* why);
+
 }  // namespace rookshot

@@ -4,7 +4,6 @@
 
 #include "platform/ads.h"
 #include "platform/text.h"
-#include "platform/log.h"
 #include "platform/settings.h"
 
 namespace rookshot {
@@ -19,16 +18,6 @@ bool ParseWhole(std::string_view text, T& out) {
   return ec == std::errc() && ptr == end && !text.empty();
 }
 
-bool ParseMilliseconds(std::string_view key, std::string_view value, int& out, std::string* why) {
-  int ms = 0;
-  if (!ParseWhole(value, ms) || ms < 0) {
-    *why = std::string(key) + " must be a whole number of milliseconds, 0 or more, got '" + std::string(value) + "'";
-    return false;
-  }
-  out = ms;
-  return true;
-}
-
 bool ApplyKey(AdsConfig& config, std::string_view key, std::string_view value, std::string* why) {
   if (key == "fill") {
     double fill = 0;
@@ -40,16 +29,9 @@ bool ApplyKey(AdsConfig& config, std::string_view key, std::string_view value, s
     config.fill = fill;
     return true;
   }
-  if (key == "latency-ms") return ParseMilliseconds(key, value, config.latencyMs, why);
-  if (key == "init-latency-ms") return ParseMilliseconds(key, value, config.initLatencyMs, why);
-  if (key == "fail") {
-    if (value != "true" && value != "false") {
-      *why = "fail must be true or false, got '" + std::string(value) + "'";
-      return false;
-    }
-    config.failAll = value == "true";
-    return true;
-  }
+  if (key == "latency-ms") return ReadMillisecondsSetting(key, value, config.latencyMs, why);
+  if (key == "init-latency-ms") return ReadMillisecondsSetting(key, value, config.initLatencyMs, why);
+  if (key == "fail") return ReadBoolSetting(key, value, config.failAll, why);
   if (key == "banner-unit") {
     config.bannerUnitId = value;
     return true;
@@ -66,14 +48,10 @@ bool ApplyKey(AdsConfig& config, std::string_view key, std::string_view value, s
 
 AdsConfig AdsConfig::FromSettings(const Settings& settings) {
   AdsConfig config;
-  for (const std::string& key : settings.Keys("ads")) {
-    std::string why;
-    if (!ApplyKey(config, key, settings.Get("ads", key, ""), &why)) {
-      std::string where = settings.Origin("ads", key);
-      if (where.empty()) where = "[ads]";
-      Log(where, ": ", why);
-    }
-  }
+  ApplySettingsSection(settings, "ads",
+                       [&config](std::string_view key, std::string_view v, std::string* why) {
+                         return ApplyKey(config, key, v, why);
+                       });
   return config;
 }
 

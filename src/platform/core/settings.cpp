@@ -2,6 +2,7 @@
 #include "platform/text.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -135,6 +136,38 @@ bool ApplyKeyValueList(std::string_view list,
     if (comma == std::string_view::npos) return true;
     list.remove_prefix(comma + 1);
   }
+}
+
+void ApplySettingsSection(const Settings& settings, std::string_view section,
+                          const std::function<bool(std::string_view, std::string_view, std::string*)>& apply) {
+  for (const std::string& key : settings.Keys(section)) {
+    std::string why;
+    if (apply(key, settings.Get(section, key, ""), &why)) continue;
+    std::string where = settings.Origin(section, key);
+    if (where.empty()) where = "[" + std::string(section) + "]";
+    Log(where, ": ", why);
+  }
+}
+
+bool ReadMillisecondsSetting(std::string_view key, std::string_view value, int& out, std::string* why) {
+  int ms = 0;
+  const char* end = value.data() + value.size();
+  const auto [ptr, ec] = std::from_chars(value.data(), end, ms);
+  if (value.empty() || ec != std::errc() || ptr != end || ms < 0) {
+    *why = std::string(key) + " must be a whole number of milliseconds, 0 or more, got '" + std::string(value) + "'";
+    return false;
+  }
+  out = ms;
+  return true;
+}
+
+bool ReadBoolSetting(std::string_view key, std::string_view value, bool& out, std::string* why) {
+  if (value != "true" && value != "false") {
+    *why = std::string(key) + " must be true or false, got '" + std::string(value) + "'";
+    return false;
+  }
+  out = value == "true";
+  return true;
 }
 
 }  // namespace rookshot

@@ -1,9 +1,7 @@
 // PaymentConfig from the settings file and from --payment; both read the
 // same keys.
-#include <charconv>
 #include <string>
 
-#include "platform/log.h"
 #include "platform/payment.h"
 #include "platform/settings.h"
 #include "platform/text.h"
@@ -12,24 +10,8 @@ namespace rookshot {
 namespace {
 
 bool ApplyKey(PaymentConfig& config, std::string_view key, std::string_view value, std::string* why) {
-  if (key == "latency-ms") {
-    int ms = 0;
-    const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), ms);
-    if (value.empty() || ec != std::errc() || ptr != value.data() + value.size() || ms < 0) {
-      *why = "latency-ms must be a whole number of milliseconds, 0 or more, got '" + std::string(value) + "'";
-      return false;
-    }
-    config.latencyMs = ms;
-    return true;
-  }
-  if (key == "fail") {
-    if (value != "true" && value != "false") {
-      *why = "fail must be true or false, got '" + std::string(value) + "'";
-      return false;
-    }
-    config.failAll = value == "true";
-    return true;
-  }
+  if (key == "latency-ms") return ReadMillisecondsSetting(key, value, config.latencyMs, why);
+  if (key == "fail") return ReadBoolSetting(key, value, config.failAll, why);
   *why = "unknown payment key '" + std::string(key) + "' (known: latency-ms, fail)";
   return false;
 }
@@ -38,13 +20,10 @@ bool ApplyKey(PaymentConfig& config, std::string_view key, std::string_view valu
 
 PaymentConfig PaymentConfig::FromSettings(const Settings& settings) {
   PaymentConfig config;
-  for (const std::string& key : settings.Keys("payment")) {
-    std::string why;
-    if (!ApplyKey(config, key, settings.Get("payment", key, ""), &why)) {
-      std::string where = settings.Origin("payment", key);
-      Log(where.empty() ? "[payment]" : where, ": ", why);
-    }
-  }
+  ApplySettingsSection(settings, "payment",
+                       [&config](std::string_view key, std::string_view v, std::string* why) {
+                         return ApplyKey(config, key, v, why);
+                       });
   return config;
 }
 
