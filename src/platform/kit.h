@@ -272,6 +272,8 @@ class GunHandler final : public Behaviour {
   GunState state() const { return state_; }
   // 0 with the scope down, 1..N for the scope steps.
   int zoomStep() const { return zoomed ? step_ + 1 : 0; }
+  // The field of view the view has with the scope as it is now.
+  float ViewFov() const;
   bool breathHeld() const { return breathHeld_; }
   // Seconds of breath left.
   float breath() const { return breath_; }

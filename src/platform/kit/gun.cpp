@@ -138,12 +138,16 @@ void GunHandler::ShowCurrentGun() {
   ApplyFov();
 }
 
+float GunHandler::ViewFov() const {
+  const Gun* gun = CurrentGun();
+  if (!zoomed || gun == nullptr || gun->zoomFov.empty()) return baseFov;
+  return gun->zoomFov[std::min(step_, static_cast<int>(gun->zoomFov.size()) - 1)];
+}
+
 void GunHandler::ApplyFov() {
   Gun* gun = CurrentGun();
   if (gun != nullptr && !gun->zoomFov.empty()) step_ = std::min(step_, static_cast<int>(gun->zoomFov.size()) - 1);
-  if (Camera* camera = View()) {
-    camera->fieldOfView = zoomed && gun != nullptr && !gun->zoomFov.empty() ? gun->zoomFov[step_] : baseFov;
-  }
+  if (Camera* camera = View()) camera->fieldOfView = ViewFov();
   // The rifle model goes out of sight behind the scope picture.
   if (gun != nullptr) {
     ShowRenderers(gun->gameObject(), !zoomed);

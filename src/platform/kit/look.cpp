@@ -25,11 +25,8 @@ Vector2 MouseTravel(Vector2& last, bool& have) {
 // what the player sees.
 float ZoomShare(const GameObject& rig) {
   const GunHandler* gun = rig.GetComponentInChildren<GunHandler>();
-  if (gun == nullptr || !GunHandler::zoomed) return 1.0f;
-  const Gun* current = gun->CurrentGun();
-  if (current == nullptr || current->zoomFov.empty() || gun->baseFov <= 0) return 1.0f;
-  const int step = std::min<int>(gun->zoomStep() - 1, static_cast<int>(current->zoomFov.size()) - 1);
-  return current->zoomFov[std::max(step, 0)] / gun->baseFov;
+  if (gun == nullptr || gun->baseFov <= 0) return 1.0f;
+  return gun->ViewFov() / gun->baseFov;
 }
 
 }  // namespace
