@@ -62,6 +62,7 @@ void MenuController::Declare(TypeDecl<MenuController>& d) {
       .Method("crossBtnClickSettingDialog", &MenuController::crossBtnClickSettingDialog)
       .Method("soundToggleBtnClicked", &MenuController::soundToggleBtnClicked)
       .Method("musicToggleBtnClicked", &MenuController::musicToggleBtnClicked)
+      .Method("quitBtnClicked", &MenuController::quitBtnClicked)
       .Method("yesBtnClickedQuitDialog", &MenuController::yesBtnClickedQuitDialog)
       .Method("noBtnClickedQuitDialog", &MenuController::noBtnClickedQuitDialog)
       .Method("levelBtnClicked", &MenuController::levelBtnClicked)
@@ -105,9 +106,13 @@ void MenuController::Update() {
   } else if (IsOpen(menuCanvas) && IsOpen(settingDialog)) {
     crossBtnClickSettingDialog();
   } else if (IsOpen(menuCanvas)) {
-    Show(quitDialog, true);
-    PlaySound::PauseBgMusic();
+    OpenQuitDialog();
   }
+}
+
+void MenuController::OpenQuitDialog() {
+  Show(quitDialog, true);
+  PlaySound::PauseBgMusic();
 }
 
 void MenuController::playBtnClickedMenu() {
@@ -142,6 +147,11 @@ void MenuController::musicToggleBtnClicked() {
   Indicate(MyAudioSettings::ToggleSaveBackgroundSoundSettings() == 1, musicOn, musicOff);
   Click();
   PlaySound::BgMusicCheck();
+}
+
+void MenuController::quitBtnClicked() {
+  OpenQuitDialog();
+  Click();
 }
 
 void MenuController::yesBtnClickedQuitDialog() {

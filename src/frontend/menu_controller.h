@@ -44,6 +44,8 @@ class MenuController final : public Behaviour {
   void crossBtnClickSettingDialog();
   void soundToggleBtnClicked();
   void musicToggleBtnClicked();
+  // The main menu's quit button: asks first, as the back key does.
+  void quitBtnClicked();
   void yesBtnClickedQuitDialog();
   void noBtnClickedQuitDialog();
   void levelBtnClicked(int btn);
@@ -66,6 +68,7 @@ class MenuController final : public Behaviour {
  private:
   void sound_MusicSet();
   void Click();
+  void OpenQuitDialog();
 };
 
 }  // namespace rookshot
