@@ -16,7 +16,7 @@ void MirrorForStore() {
   Prefs::SetString(store::kMusicOn, MyAudioSettings::background == 1 ? store::kTrue : store::kFalse);
 }
 
-int Toggle(const char* key, int& value) {
+int ToggleStoredSwitch(const char* key, int& value) {
   Prefs::SetInt(key, 1 - value);
   value = 1 - value;
   MirrorForStore();
@@ -38,9 +38,9 @@ void MyAudioSettings::Declare(TypeDecl<MyAudioSettings>& d) {
   d.Base<Behaviour>().Static("soundEffects", &soundEffects).Static("background", &background);
 }
 
-int MyAudioSettings::ToggleSaveSoundEffectsSettings() { return Toggle(keys::kSFX, soundEffects); }
+int MyAudioSettings::ToggleSaveSoundEffectsSettings() { return ToggleStoredSwitch(keys::kSFX, soundEffects); }
 
-int MyAudioSettings::ToggleSaveBackgroundSoundSettings() { return Toggle(keys::kBackgroundSound, background); }
+int MyAudioSettings::ToggleSaveBackgroundSoundSettings() { return ToggleStoredSwitch(keys::kBackgroundSound, background); }
 
 void MyAudioSettings::Start() {
   LoadOrWrite(keys::kSFX, soundEffects);

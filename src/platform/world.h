@@ -141,6 +141,8 @@ class World {
   size_t RoutineCount() const;
   // Logs "<what>" once per distinct text; used for unknown method names.
   void LogOnce(const std::string& text);
+  // LogOnce on the current world; with none (start-up, tests) a plain log line.
+  static void LogOnceInCurrent(const std::string& text);
 
   // Objects alive now (not yet swept).
   size_t ObjectCount() const;

@@ -8,17 +8,17 @@
 namespace rookshot {
 namespace {
 
-using Key = std::pair<std::string, std::string>;  // kind, name
+using AssetKey = std::pair<std::string, std::string>;  // kind, name
 
-std::map<Key, std::unique_ptr<Asset>, std::less<>>& Registry() {
-  static std::map<Key, std::unique_ptr<Asset>, std::less<>> registry;
+std::map<AssetKey, std::unique_ptr<Asset>, std::less<>>& Registry() {
+  static std::map<AssetKey, std::unique_ptr<Asset>, std::less<>> registry;
   return registry;
 }
 
 }  // namespace
 
 const Asset& Assets::Add(std::unique_ptr<Asset> asset) {
-  Key key{std::string(asset->Kind()), asset->name()};
+  AssetKey key{std::string(asset->Kind()), asset->name()};
   auto& registry = Registry();
   if (auto it = registry.find(key); it != registry.end()) {
     Log("assets: a ", key.first, " named \"", key.second, "\" exists already; the second one is ignored");
@@ -29,7 +29,7 @@ const Asset& Assets::Add(std::unique_ptr<Asset> asset) {
 
 const Asset* Assets::Find(std::string_view kind, std::string_view name) {
   auto& registry = Registry();
-  auto it = registry.find(Key{std::string(kind), std::string(name)});
+  auto it = registry.find(AssetKey{std::string(kind), std::string(name)});
   return it == registry.end() ? nullptr : it->second.get();
 }
 

@@ -561,6 +561,14 @@ void World::LogOnce(const std::string& text) {
   if (loggedOnce_.insert(text).second) LogLine(text);
 }
 
+void World::LogOnceInCurrent(const std::string& text) {
+  if (World* world = CurrentOrNull()) {
+    world->LogOnce(text);
+  } else {
+    LogLine(text);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // [calls]
 // ---------------------------------------------------------------------------

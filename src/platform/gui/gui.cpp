@@ -43,14 +43,6 @@ PassState& S() {
   return state;
 }
 
-void LogOnceHere(const std::string& text) {
-  if (World* world = World::CurrentOrNull()) {
-    world->LogOnce(text);
-  } else {
-    LogLine(text);
-  }
-}
-
 // One atlas for every context, built once: headless runs need it built
 // before the first frame, and a renderer uploads it from here.
 ImFontAtlas* SharedAtlas() {
@@ -228,7 +220,7 @@ bool Control(GuiControl::Kind kind, const Rect& rect, const GUIStyle& style, std
              Content content) {
   PassState& s = S();
   if (!s.inPass) {
-    LogOnceHere("GUI: controls are drawn only inside OnGUI");
+    World::LogOnceInCurrent("GUI: controls are drawn only inside OnGUI");
     return false;
   }
   const int index = s.nextControl++;
@@ -337,7 +329,7 @@ void GUI::Box(const Rect& rect, const Texture* picture, const GUIStyle& style) {
 void GuiPass::Run(World& world) {
   PassState& s = S();
   if (s.inPass) {
-    LogOnceHere("GUI: a pass cannot start inside another");
+    World::LogOnceInCurrent("GUI: a pass cannot start inside another");
     return;
   }
   EnsureContext();

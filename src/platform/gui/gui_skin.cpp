@@ -8,14 +8,6 @@
 namespace rookshot {
 namespace {
 
-void LogOnceHere(const std::string& text) {
-  if (World* world = World::CurrentOrNull()) {
-    world->LogOnce(text);
-  } else {
-    LogLine(text);
-  }
-}
-
 GUIStyle MakeStyle(std::string name, TextAnchor alignment, Color normal, Color hover, Color active, bool wordWrap) {
   GUIStyle style;
   style.name = std::move(name);
@@ -51,14 +43,14 @@ const GUIStyle* GUISkin::FindStyle(std::string_view name) const {
 
 const GUIStyle& GUISkin::GetStyle(std::string_view name, const GUIStyle& fallback) const {
   if (const GUIStyle* style = FindStyle(name)) return *style;
-  LogOnceHere("GUI: skin \"" + this->name() + "\" has no style \"" + std::string(name) + "\"; drawn with \"" +
+  World::LogOnceInCurrent("GUI: skin \"" + this->name() + "\" has no style \"" + std::string(name) + "\"; drawn with \"" +
               fallback.name + "\"");
   return fallback;
 }
 
 const GUIStyle& GUISkin::CustomStyle(int index) const {
   if (index >= 0 && static_cast<size_t>(index) < customStyles.size()) return customStyles[static_cast<size_t>(index)];
-  LogOnceHere("GUI: skin \"" + name() + "\" has no custom style " + std::to_string(index) + "; drawn with \"" +
+  World::LogOnceInCurrent("GUI: skin \"" + name() + "\" has no custom style " + std::to_string(index) + "; drawn with \"" +
               button.name + "\"");
   return button;
 }
