@@ -43,6 +43,8 @@ namespace {
 using namespace rookshot;
 
 constexpr int kContentError = exit_status::kBrokenFile;
+static_assert(exit_status::kNoDisplay == WindowBackend::kNoDisplayStatus && exit_status::kNoGl == WindowBackend::kNoGlStatus,
+              "one table of exit statuses");
 
 volatile std::sig_atomic_t gQuit = 0;
 void OnQuitSignal(int) { gQuit = 1; }
