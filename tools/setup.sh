@@ -13,6 +13,8 @@ packages=(
   fonts-dejavu-core fonts-wqy-microhei
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the Debian package and the desktop's checkers for its entry and metainfo
+  dpkg-dev file desktop-file-utils appstream
   # window tests and benchmarks: a virtual display with Mesa's software GL
   xvfb xauth libgl1-mesa-dri
   # fuzzing (the fuzz preset builds with clang's libFuzzer)

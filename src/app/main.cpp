@@ -12,6 +12,7 @@
 #include "app/app_events.h"
 #include "app/autopilot.h"
 #include "app/drive_modules.h"
+#include "app/files.h"
 #include "app/game_types.h"
 #include "app/options.h"
 #include "content/content.h"
@@ -41,26 +42,39 @@ namespace {
 
 using namespace rookshot;
 
-constexpr int kContentError = 2;
+constexpr int kContentError = exit_status::kBrokenFile;
+static_assert(exit_status::kNoDisplay == WindowBackend::kNoDisplayStatus && exit_status::kNoGl == WindowBackend::kNoGlStatus,
+              "one table of exit statuses");
 
 volatile std::sig_atomic_t gQuit = 0;
 void OnQuitSignal(int) { gQuit = 1; }
 
-std::string AssetRoot() { return ROOKSHOT_ASSET_DIR; }
+// Installed, the data sits in ../share/rookshot beside the binary; in a
+// build tree it is the source tree's assets/.
+const std::string& AssetRoot() {
+  static const std::string root = GameDataFolder(ROOKSHOT_INSTALLED_DATA_DIR, ROOKSHOT_ASSET_DIR);
+  return root;
+}
+
+// A start that cannot go on says why in one line, with its own status.
+int Fail(int status, const std::string& why) {
+  LogLine("rookshot: " + why);
+  return status;
+}
 
 // The shipped settings, with the user's own file over them.
 Settings LoadSettings() {
   std::string error;
   Settings settings = Settings::FromFile(AssetRoot() + "/settings.ini", &error).value_or(Settings{});
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  const char* home = std::getenv("HOME");
-  const std::string user = config != nullptr && config[0] == '/' ? std::string(config) + "/rookshot/settings.ini"
-                           : home != nullptr                    ? std::string(home) + "/.config/rookshot/settings.ini"
-                                                                : std::string();
-  if (!user.empty()) {
-    if (auto mine = Settings::FromFile(user, nullptr)) settings.Merge(*mine);
+  if (const std::string config = UserFolderPath(UserFolder::kConfig); !config.empty()) {
+    if (auto mine = Settings::FromFile(config + "/settings.ini", nullptr)) settings.Merge(*mine);
   }
   return settings;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
 bool ReadScript(const std::string& where, std::string& text) {
@@ -85,6 +99,7 @@ int RunGame(const Options& options) {
   InstallGameHooks();
 
   std::string error;
+  if (std::string why = UnreadableData(AssetRoot()); !why.empty()) return Fail(exit_status::kUnreadableData, why);
   auto builds = BuildList::Load(AssetRoot() + "/build.yaml", &error);
   if (!builds) {
     std::fprintf(stderr, "%s\n", error.c_str());
@@ -113,15 +128,13 @@ int RunGame(const Options& options) {
   ConfigureGame(settings);
   AdsConfig ads = AdsConfig::FromSettings(settings);
   if (options.ads && !ads.ApplyFlag(*options.ads, &error)) {
-    std::fprintf(stderr, "rookshot: %s\n", error.c_str());
-    return kContentError;
+    return Fail(kContentError, error);
   }
   AdsSdk::Configure(ads);
   if (options.seed) AdsSdk::Seed(*options.seed);
   PaymentConfig payment = PaymentConfig::FromSettings(settings);
   if (options.payment && !payment.ApplyFlag(*options.payment, &error)) {
-    std::fprintf(stderr, "rookshot: %s\n", error.c_str());
-    return kContentError;
+    return Fail(kContentError, error);
   }
   PaymentProvider::Configure(payment);
 
@@ -136,8 +149,7 @@ int RunGame(const Options& options) {
   if (options.drive) {
     std::string text;
     if (!ReadScript(*options.drive, text)) {
-      std::fprintf(stderr, "rookshot: cannot read the drive script %s\n", options.drive->c_str());
-      return kContentError;
+      return Fail(kContentError, "cannot read the drive script " + *options.drive);
     }
     DriveParseResult parsed = DriveScript::Parse(text, *options.drive == "-" ? "stdin" : *options.drive);
     if (!parsed.script) {
@@ -147,15 +159,35 @@ int RunGame(const Options& options) {
     script = std::move(parsed.script);
   }
 
+  // The window opens before anything is written, so a start with nowhere to
+  // show leaves nothing behind.
+  std::unique_ptr<WindowBackend> window;
+  if (options.headless) {
+    Application::SetHeadless(true);
+    Screen::SetSize(options.width, options.height);
+  } else {
+    WindowConfig config = WindowConfig::FromSettings(settings);
+    config.width = options.width;
+    config.height = options.height;
+    int status = exit_status::kNoDisplay;
+    window = WindowBackend::Open(config, &error, &status);
+    if (!window) return Fail(status, error);
+  }
+
+  // The autopilot empties the store each run: without --prefs it keeps it,
+  // and the payment stand-in's ledger, in memory and writes nothing.
+  const bool inMemory = options.autoplay && !options.prefsPath;
   const std::string prefsPath = options.prefsPath ? *options.prefsPath : DefaultPrefsPath();
-  // The autopilot empties the store each run: without --prefs it keeps it in memory.
-  Prefs::Install(options.autoplay && !options.prefsPath ? std::make_unique<PrefsStore>()
-                                                        : std::make_unique<PrefsStore>(prefsPath));
+  if (!inMemory) {
+    if (std::string why = MakeWritableFolder(prefsPath.empty() ? "" : FolderOf(prefsPath)); !why.empty()) {
+      return Fail(exit_status::kUnwritableData, "cannot keep progress: " + why);
+    }
+  }
+  Prefs::Install(inMemory ? std::make_unique<PrefsStore>() : std::make_unique<PrefsStore>(prefsPath));
   // The stand-in's own records sit beside the preferences they pay into.
-  PaymentProvider::OpenLedger(prefsPath + ".payments");
+  PaymentProvider::OpenLedger(inMemory ? std::string() : prefsPath + ".payments");
   FrameClock clock = FrameClock::Fixed();
   SceneManagerDriveScenes driveScenes(scenes);
-  std::unique_ptr<WindowBackend> window;
   std::unique_ptr<Driver> driver;
   if (script) {
     // Drive runs keep the fixed step in a window too, so scripts count the same frames.
@@ -172,20 +204,7 @@ int RunGame(const Options& options) {
     driver->ApplyLeadingPrefs();
   }
 
-  if (options.headless) {
-    Application::SetHeadless(true);
-    Screen::SetSize(options.width, options.height);
-  } else {
-    WindowConfig config = WindowConfig::FromSettings(settings);
-    config.width = options.width;
-    config.height = options.height;
-    window = WindowBackend::Open(config, &error);
-    if (!window) {
-      std::fprintf(stderr, "rookshot: %s\n", error.c_str());
-      return WindowBackend::kNoDisplayStatus;
-    }
-    window->Install(world, [&world](bool paused) { PauseApplication(world, paused); });
-  }
+  if (window) window->Install(world, [&world](bool paused) { PauseApplication(world, paused); });
   RegisterWindowDrive(DriveTable::Global(), window.get());
   // An interstitial on show takes every touch and key until its close control is tapped.
   Input::SetModalCapture([] { return AdsSdk::OverlayShown(); },
@@ -209,14 +228,12 @@ int RunGame(const Options& options) {
       entry = builds->At(std::stoi(*options.scene));
     }
     if (entry == nullptr) {
-      std::fprintf(stderr, "rookshot: no scene \"%s\" in the build list\n", options.scene->c_str());
-      return kContentError;
+      return Fail(kContentError, "no scene \"" + *options.scene + "\" in the build list");
     }
     start = entry->name;
   }
   if (start.empty()) {
-    std::fprintf(stderr, "rookshot: %s\n", options.classic ? "this build has no classic screens" : "the build list is empty");
-    return kContentError;
+    return Fail(kContentError, options.classic ? "this build has no classic screens" : "the build list is empty");
   }
   if (!scenes.LoadSceneNow(start)) return kContentError;
 
@@ -270,5 +287,10 @@ int main(int argc, char** argv) {
     std::fputs(parsed.output.c_str(), *parsed.exitCode == 0 ? stdout : stderr);
     return *parsed.exitCode;
   }
-  return RunGame(parsed.options);
+  // Every log line also goes to the state folder, which is made with the first.
+  LogFile log(UserFolderPath(UserFolder::kState));
+  const int sink = AddLogSink([&log](std::string_view line) { log.Write(line); });
+  const int status = RunGame(parsed.options);
+  RemoveLogSink(sink);
+  return status;
 }

@@ -32,12 +32,15 @@ std::string UsageText() {
          "  --ads MODE          the ads stand-in: ok, fail, slow, or fill=F,latency-ms=N,fail=true\n"
          "  --payment MODE      the payment stand-in: ok, fail, slow, or latency-ms=N,fail=true\n"
          "  --drive FILE|-      play the drive script FILE (- reads it from standard input)\n"
-         "  --autoplay          play from launch through all six levels, one line a level; every run\n"
-         "                      starts from an empty store (kept in memory unless --prefs is given)\n"
+         "  --autoplay          play all six levels from launch, each run from an empty store (in memory unless --prefs)\n"
          "  --loop N            with --autoplay: N runs one after another\n"
          "  --check             check every scene and prefab file, print the problems, exit\n"
-         "  --help              show this help and exit\n"
-         "  --version           show the version and exit\n";
+         "  --help, -h          show this help and exit\n"
+         "  --version           show the version and exit\n"
+         "\n"
+         "Progress: $XDG_DATA_HOME/rookshot; settings: $XDG_CONFIG_HOME/rookshot/settings.ini;\n"
+         "log: $XDG_STATE_HOME/rookshot/rookshot.log. Exit status: 1 drive checks failed, 2 usage or\n"
+         "broken file, 3 no display, 4 no OpenGL 3.3, 5 game files unreadable, 6 data folder unwritable.\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {

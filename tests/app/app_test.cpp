@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/app_events.h"
+#include "app/files.h"
 #include "app/options.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -69,6 +70,24 @@ TEST(OptionsTest, ParsesEveryFlagAndRejectsTheRest) {
   EXPECT_EQ(ParseOptions({"--autoplay"}).options.loops, 1);
 }
 
+// --help names every flag the parser takes, each on a line of its own.
+TEST(OptionsTest, HelpListsEveryFlag) {
+  const std::string help = UsageText();
+  const std::pair<const char*, const char*> flags[] = {
+      {"--headless", nullptr}, {"--prefs", "p.db"}, {"--seed", "1"},      {"--scene", "1"},     {"--classic", nullptr},
+      {"--size", "800x600"},   {"--ads", "ok"},     {"--payment", "ok"},  {"--drive", "-"},     {"--autoplay", nullptr},
+      {"--check", nullptr},    {"--help", nullptr}, {"--version", nullptr}};
+  for (const auto& [flag, value] : flags) {
+    SCOPED_TRACE(flag);
+    std::vector<std::string> args{flag};
+    if (value != nullptr) args.emplace_back(value);
+    EXPECT_EQ(ParseOptions(args).output.find("unknown option"), std::string::npos);
+    EXPECT_NE(help.find(std::string("\n  ") + flag), std::string::npos) << help;
+  }
+  EXPECT_NE(help.find("\n  --loop N"), std::string::npos);
+  EXPECT_NE(help.find("--help, -h"), std::string::npos);
+}
+
 class PauseListener : public Behaviour {
  public:
   static constexpr const char* kTypeName = "PauseListener";
@@ -100,6 +119,35 @@ TEST(PauseApplicationTest, HooksRunThenSettingsReachTheDisk) {
   Prefs::Install(nullptr);
   SetLogToStderr(true);
   std::filesystem::remove_all(folder);
+}
+
+// The log stays bounded however long the game runs: a new file at each run
+// and whenever one fills, and only `keep` old ones.
+TEST(LogFileTest, RotatesAtEachRunAndWhenFullKeepingAFew) {
+  char folder[] = "/tmp/rookshot-log-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string logs = std::string(folder) + "/state/rookshot";
+  namespace fs = std::filesystem;
+  const std::string line(40, 'x');
+  {
+    LogFile log(logs, 200, 2);
+    EXPECT_FALSE(fs::exists(logs)) << "nothing is made before the first line";
+    log.Write("first run");
+    EXPECT_TRUE(fs::exists(log.Path()));
+  }
+  {
+    LogFile log(logs, 200, 2);
+    log.Write("second run");
+    EXPECT_TRUE(fs::exists(log.Path() + ".1")) << "a run starts a new file";
+    for (int i = 0; i < 40; ++i) log.Write(line);
+    EXPECT_TRUE(fs::exists(log.Path() + ".2"));
+    EXPECT_FALSE(fs::exists(log.Path() + ".3"));
+    for (const char* suffix : {"", ".1", ".2"}) {
+      // A file passes the limit by at most its last line (with its time stamp).
+      EXPECT_LE(fs::file_size(log.Path() + suffix), 200u + 20 + line.size() + 1) << suffix;
+    }
+  }
+  fs::remove_all(folder);
 }
 
 }  // namespace

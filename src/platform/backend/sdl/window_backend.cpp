@@ -444,7 +444,8 @@ WindowBackend::~WindowBackend() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
 }
 
-std::unique_ptr<WindowBackend> WindowBackend::Open(const WindowConfig& config, std::string* error) {
+std::unique_ptr<WindowBackend> WindowBackend::Open(const WindowConfig& config, std::string* error, int* status) {
+  if (status != nullptr) *status = kNoDisplayStatus;
   // Touches arrive as touches, not also as a pretend mouse.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -486,6 +487,7 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const WindowConfig& config, s
     const std::string found = ProbeGlVersion();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
     *error = "OpenGL 3.3 not available (found " + found + "); run with --headless to play without a window";
+    if (status != nullptr) *status = kNoGlStatus;
     return nullptr;
   }
   SDL_GL_MakeCurrent(impl->window, impl->context);

@@ -47,12 +47,13 @@ struct WindowFrameStats {
 
 class WindowBackend {
  public:
-  // The exit status of a start that found no display or no OpenGL 3.3.
+  // The exit statuses of a start that found no display, or no OpenGL 3.3.
   static constexpr int kNoDisplayStatus = 3;
+  static constexpr int kNoGlStatus = 4;
 
   // Opens the window; null with one line saying why (no display, no GL 3.3
-  // and the version found) when it cannot.
-  static std::unique_ptr<WindowBackend> Open(const WindowConfig& config, std::string* error);
+  // and the version found) when it cannot, and `status` set to which.
+  static std::unique_ptr<WindowBackend> Open(const WindowConfig& config, std::string* error, int* status = nullptr);
   ~WindowBackend();
   WindowBackend(const WindowBackend&) = delete;
   WindowBackend& operator=(const WindowBackend&) = delete;
