@@ -33,6 +33,7 @@ constexpr std::array kLooks{
     MeshLook{"crow_wing_r", "crow_black"},
     MeshLook{"crow_tail", "crow_black"},
     MeshLook{"crow_dead", "crow_black"},
+    MeshLook{"feather", "crow_black"},
     MeshLook{"tree_pine", "props"},
     MeshLook{"tree_oak", "props"},
     MeshLook{"bush", "leaves"},
@@ -182,6 +183,13 @@ void Crow() {
   add(wing, {0.0f, 0.11f, 0.02f}, {-70, 100, 20}, {-0.8f, 1, 1});
   add(tail, {0.0f, 0.05f, -0.09f}, {0, 12, 80});
   dead.Register("crow_dead");
+
+  // One loose feather, a unit long along +y: a tapered vane either side of
+  // a thin shaft, seen from both sides as it tumbles.
+  MeshBuilder feather;
+  feather.TwoSided({-0.08f, 0.15f, 0}, {0, 0, 0}, {0, 1, 0}, {-0.12f, 0.7f, 0});
+  feather.TwoSided({0, 0, 0}, {0.1f, 0.2f, 0}, {0.14f, 0.65f, 0}, {0, 1, 0});
+  feather.Register("feather");
 }
 
 // ---- Vegetation ------------------------------------------------------------
