@@ -522,6 +522,55 @@ TEST_F(KitTest, TheHitMarkerShowsForAHitReceiverOnlyAndFades) {
   }
 }
 
+TEST_F(KitTest, SlowMotionFollowsAShotThatHeadsForAHitReceiver) {
+  GunHandler& handler = Rig();
+  gun_->boltSeconds = 0.01f;
+  GameObject& cam = Make("ActionCam");
+  cam.AddComponent<Camera>().SetEnabled(false);
+  handler.actionCamera = &cam.AddComponent<ActionCamera>();
+  handler.actionChance = 1;
+  handler.actionMinDistance = 20;
+  struct Case {
+    const char* name;
+    float at;          // distance of the receiver
+    bool shell;        // a trigger box round it, as round a crow
+    bool wallInFront;  // a solid collider before it
+    bool follows;
+  };
+  const Case cases[] = {
+      {"a bare receiver", 30, false, false, true},
+      {"a receiver inside a trigger", 30, true, false, true},
+      {"nearer than the least distance", 10, true, false, false},
+      {"behind a wall", 30, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<GameObject*> made;
+    const auto box = [&](const char* name, float z, float side, bool trigger, GameObject* parent) -> GameObject& {
+      GameObject& obj = Make(name, parent);
+      obj.SetActive(false);
+      obj.transform().SetPosition({0, 1.6f, z});
+      Shape<BoxCollider>(obj, trigger).size = Vector3::One() * side;
+      made.push_back(&obj);
+      return obj;
+    };
+    GameObject* shell = c.shell ? &box("Shell", c.at, 1, true, nullptr) : nullptr;
+    box("Target", c.at, 0.3f, false, shell).AddComponent<HitReceiver>();
+    if (c.wallInFront) box("Wall", c.at / 2, 2, false, nullptr);
+    for (GameObject* obj : made) obj->SetActive(true);
+    Frames(1);
+    while (handler.state() != GunState::kReady) Frames(1);
+    ASSERT_TRUE(handler.TryFire());
+    EXPECT_EQ(handler.actionCamera->following(), c.follows);
+    handler.actionCamera->Skip();
+    FlyOut();
+    for (GameObject* obj : made) {
+      if (obj->transform().parent() == nullptr) world_.Destroy(*obj);
+    }
+    Frames(1);
+  }
+}
+
 TEST_F(KitTest, TwoFingersSpreadingOrClosingStepTheZoomAndNeverFire) {
   GunHandler& handler = Rig();
   gun_->boltSeconds = 0.01f;

@@ -198,6 +198,27 @@ void GunHandler::HoldBreath(bool held) {
   breathHeld_ = held && !breathSpent_ && breath_ > 0;
 }
 
+namespace {
+
+// The first thing on the line of fire that takes the bullet is a hit
+// receiver at least `minDistance` off. A trigger round receivers (a crow's
+// outer box) counts as them; one round none is looked through, as the
+// bullet flies through it.
+bool HeadsForReceiver(const Vector3& origin, const Vector3& direction, float range, float minDistance) {
+  for (const RaycastHit& hit : Physics::RaycastAll(origin, direction, range, true)) {
+    const Collider* collider = hit.collider.Get();
+    if (collider == nullptr) continue;
+    const GameObject& obj = collider->gameObject();
+    const bool receiver = collider->isTrigger ? obj.GetComponentInChildren<HitReceiver>() != nullptr
+                                              : obj.GetComponent<HitReceiver>() != nullptr;
+    if (receiver) return hit.distance >= minDistance;
+    if (!collider->isTrigger) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool GunHandler::TryFire() {
   if (!Kit::InputOpen()) return false;
   Gun* gun = CurrentGun();
@@ -216,12 +237,9 @@ bool GunHandler::TryFire() {
   PlayAnimation(*gun, "fire");
   if (FPSController* look = Controller()) look->Kick(gun->recoil);
 
-  if (ActionCamera* action = actionCamera.Get(); action != nullptr && Random::Value() < actionChance) {
-    RaycastHit hit;
-    if (Physics::Raycast(origin, direction, gun->muzzleSpeed * gun->bulletLifetime, &hit, true) &&
-        hit.distance >= actionMinDistance && hit.gameObject()->GetComponent<HitReceiver>() != nullptr) {
-      action->Follow(bullet);
-    }
+  if (ActionCamera* action = actionCamera.Get(); action != nullptr && Random::Value() < actionChance &&
+      HeadsForReceiver(origin, direction, gun->muzzleSpeed * gun->bulletLifetime, actionMinDistance)) {
+    action->Follow(bullet);
   }
   state_ = GunState::kBolting;
   StartCoroutine(BoltCycle());
@@ -293,7 +311,9 @@ GunHandler::TouchLayout GunHandler::TouchButtons(float w, float h) const {
   const float fireY = h - margin - big;
   TouchLayout l;
   l.fire = {fireX, fireY, big, big};
-  l.scope = {fireX - margin - small, fireY + big - small, small, small};
+  // Wide enough for "UNSCOPE".
+  const float scopeWidth = small * 1.35f;
+  l.scope = {fireX - margin - scopeWidth, fireY + big - small, scopeWidth, small};
   if (zoomed) {
     // Side by side over the fire button, + on the outside.
     l.zoomIn = {fireX + big - small, fireY - margin - small, small, small};
