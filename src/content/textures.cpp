@@ -191,7 +191,8 @@ Color MeadowBlend(float u, float v) {
   const float tone = Tiled(u, v, 6, 6, 192, 3);
   Color c = Mix(Rgb(0x4f7424), Rgb(0x86a03c), tone);
   c = Scale(c, 0.8f + 0.35f * blade);
-  c = Mix(c, Rgb(0xe8e2b0), SmoothStep(0.8f, 0.9f, Tiled(u, v, 96, 96, 193, 1)) * 0.7f);
+  // Faint: each head is a hand across, and bright ones read as litter.
+  c = Mix(c, Rgb(0xd8d4a0), SmoothStep(0.84f, 0.92f, Tiled(u, v, 96, 96, 193, 1)) * 0.3f);
   return WithAlpha(c, BlendMask(u, v, 194));
 }
 
