@@ -300,7 +300,9 @@ void Pine() {
 void Oak() {
   MeshBuilder b;
   b.SetUv(TileUv(Tile::kBark));
-  b.Cylinder({}, 3.4f, 0.36f, 0.22f, 8, false, false);
+  // The trunk runs on up into the crown, so no view (nor a coarse level of
+  // detail that pulls the crown's underside up) shows leaves over a gap.
+  b.Cylinder({}, 4.8f, 0.36f, 0.16f, 8, false, false);
   const std::array<Vector3, 4> branchEnds{
       {{1.6f, 4.6f, 0.4f}, {-1.4f, 4.8f, -0.6f}, {0.2f, 5.2f, 1.5f}, {-0.3f, 5.0f, -1.5f}}};
   for (const Vector3& end : branchEnds) Beam(b, {0, 3.0f, 0}, end, 0.18f, 0.18f);
