@@ -18,6 +18,7 @@
 #include "gameplay/hit_zones.h"
 #include "gameplay/kit_hooks.h"
 #include "gameplay/patrol_behavior.h"
+#include "gameplay/wind_ambience.h"
 #include "legacy/fire_button_script.h"
 #include "legacy/game_end.h"
 #include "legacy/gui_main.h"
@@ -48,6 +49,7 @@ void RegisterGameTypes(TypeRegistry& registry) {
   registry.Add<Hit_Body>();
   registry.Add<Hit_Head>();
   registry.Add<changeAnim>();
+  registry.Add<WindAmbience>();
   // frontend/
   registry.Add<MenuController>();
   registry.Add<lockUnlockLevels>();

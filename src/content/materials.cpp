@@ -32,6 +32,10 @@ constexpr std::array kMaterials{
     MaterialSpec{"ground_farm", "ground_farm", Color::White()},
     MaterialSpec{"ground_wood", "ground_wood", Color::White()},
     MaterialSpec{"ground_village", "ground_village", Color::White()},
+    // Just under full alpha: drawn blended over the ground, after it.
+    MaterialSpec{"ground_farm_blend", "ground_farm_blend", Color{1, 1, 1, 0.99f}},
+    MaterialSpec{"ground_wood_blend", "ground_wood_blend", Color{1, 1, 1, 0.99f}},
+    MaterialSpec{"ground_village_blend", "ground_village_blend", Color{1, 1, 1, 0.99f}},
 };
 
 }  // namespace

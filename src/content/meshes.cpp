@@ -1,6 +1,7 @@
 // Index
 //   - Primitives: quad, cube, sphere, cylinder
 //   - Crow: body (with legs), head, beak, wings, tail, the fallen crow
+//   - Terrain: each environment's height field and its blended second layer
 //   - Vegetation: pines, oaks, bushes, grass, rocks
 //   - Props: fence, barn, ruined wall, windmill and rotor, power pole and line
 //   - Rifle: stock and barrel, bolt, magazine; the bullet
@@ -9,8 +10,10 @@
 // each stays one mesh with one material.
 #include "content/meshes.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "content/mesh_builder.h"
@@ -33,6 +36,7 @@ constexpr std::array kLooks{
     MeshLook{"crow_wing_r", "crow_black"},
     MeshLook{"crow_tail", "crow_black"},
     MeshLook{"crow_dead", "crow_black"},
+    MeshLook{"feather", "crow_black"},
     MeshLook{"tree_pine", "props"},
     MeshLook{"tree_oak", "props"},
     MeshLook{"bush", "leaves"},
@@ -49,6 +53,12 @@ constexpr std::array kLooks{
     MeshLook{"rifle_bolt", "props"},
     MeshLook{"rifle_magazine", "props"},
     MeshLook{"bullet", "brass"},
+    MeshLook{"terrain_farm", "ground_farm"},
+    MeshLook{"terrain_wood", "ground_wood"},
+    MeshLook{"terrain_village", "ground_village"},
+    MeshLook{"terrain_farm_blend", "ground_farm_blend"},
+    MeshLook{"terrain_wood_blend", "ground_wood_blend"},
+    MeshLook{"terrain_village_blend", "ground_village_blend"},
 };
 
 // A box stretched between two points: beams, braces, branches.
@@ -182,6 +192,94 @@ void Crow() {
   add(wing, {0.0f, 0.11f, 0.02f}, {-70, 100, 20}, {-0.8f, 1, 1});
   add(tail, {0.0f, 0.05f, -0.09f}, {0, 12, 80});
   dead.Register("crow_dead");
+
+  // One loose feather, a unit long along +y: a tapered vane either side of
+  // a thin shaft, seen from both sides as it tumbles.
+  MeshBuilder feather;
+  feather.TwoSided({-0.08f, 0.15f, 0}, {0, 0, 0}, {0, 1, 0}, {-0.12f, 0.7f, 0});
+  feather.TwoSided({0, 0, 0}, {0.1f, 0.2f, 0}, {0.14f, 0.65f, 0}, {0, 1, 0});
+  feather.Register("feather");
+}
+
+// ---- Terrain ---------------------------------------------------------------
+
+// An environment's ground: 320 m square about its origin (the field's middle
+// is 20 m ahead of it), flat wherever props, perches and crows stand, so the
+// flat box collider under it matches, and rising into hills towards the
+// edges so each field has its own skyline.
+struct TerrainShape {
+  const char* name;
+  uint32_t seed;
+  float hills;     // metres at the highest
+  float flatX;     // half width of the flat middle
+  float flatZ;     // half depth of the flat middle, about z = 15 (local)
+};
+
+constexpr float kTerrainSide = 320;
+// Cells a side: under the triangle count of a prop, the hills still smooth.
+constexpr int kTerrainCells = 31;
+// The ground texture repeats every so many metres, the blend layer's at a
+// length that never lines up with it, so neither pattern shows.
+constexpr float kGroundTile = 9;
+constexpr float kBlendTile = 41;
+// The blend layer floats this far above the ground: enough to stay clear of
+// it in the depth buffer out to the fog.
+constexpr float kBlendLift = 0.06f;
+
+float TerrainHeight(const TerrainShape& t, float x, float z) {
+  const float d = std::max(std::fabs(x) / t.flatX, std::fabs(z - 15) / t.flatZ);
+  const float rise = SmoothStep(1.0f, 1.7f, d);
+  if (rise <= 0) return 0;
+  const float ridge = Fbm(x / 55 + 40, z / 55 + 40, t.seed, 4);
+  return t.hills * rise * (0.35f + 0.65f * ridge);
+}
+
+void Terrain(const TerrainShape& t) {
+  MeshBuilder ground;
+  MeshBuilder blend;
+  constexpr int kSide = kTerrainCells + 1;
+  constexpr float kCell = kTerrainSide / kTerrainCells;
+  constexpr float kHalf = kTerrainSide / 2;
+  std::vector<uint32_t> g, b;
+  g.reserve(kSide * kSide);
+  b.reserve(kSide * kSide);
+  for (int j = 0; j < kSide; ++j) {
+    for (int i = 0; i < kSide; ++i) {
+      const float x = static_cast<float>(i) * kCell - kHalf;
+      const float z = static_cast<float>(j) * kCell - kHalf;
+      const float y = TerrainHeight(t, x, z);
+      // Slope from the neighbours' heights, for a smooth normal.
+      const float dx = TerrainHeight(t, x + kCell, z) - TerrainHeight(t, x - kCell, z);
+      const float dz = TerrainHeight(t, x, z + kCell) - TerrainHeight(t, x, z - kCell);
+      const Vector3 normal = Vector3{-dx, 2 * kCell, -dz}.Normalized();
+      g.push_back(ground.Vertex({x, y, z}, normal, {x / kGroundTile, z / kGroundTile}));
+      b.push_back(blend.Vertex({x, y + kBlendLift, z}, normal, {x / kBlendTile, z / kBlendTile}));
+    }
+  }
+  for (int j = 0; j < kTerrainCells; ++j) {
+    for (int i = 0; i < kTerrainCells; ++i) {
+      const int k = j * kSide + i;
+      const float x = (static_cast<float>(i) + 0.5f) * kCell - kHalf;
+      const float z = (static_cast<float>(j) + 0.5f) * kCell - kHalf;
+      // Faces up: away from a point well under the cell.
+      const Vector3 under{x, TerrainHeight(t, x, z) - 50, z};
+      const auto cell = [&](MeshBuilder& m, const std::vector<uint32_t>& v) {
+        m.Triangle(v[k], v[k + 1], v[k + kSide + 1], under);
+        m.Triangle(v[k], v[k + kSide + 1], v[k + kSide], under);
+      };
+      cell(ground, g);
+      cell(blend, b);
+    }
+  }
+  const std::string name = std::string("terrain_") + t.name;
+  ground.Register(name);
+  blend.Register(name + "_blend");
+}
+
+void Terrains() {
+  Terrain({"farm", 201, 16, 90, 95});
+  Terrain({"wood", 202, 26, 95, 100});
+  Terrain({"village", 203, 10, 70, 80});
 }
 
 // ---- Vegetation ------------------------------------------------------------
@@ -202,7 +300,9 @@ void Pine() {
 void Oak() {
   MeshBuilder b;
   b.SetUv(TileUv(Tile::kBark));
-  b.Cylinder({}, 3.4f, 0.36f, 0.22f, 8, false, false);
+  // The trunk runs on up into the crown, so no view (nor a coarse level of
+  // detail that pulls the crown's underside up) shows leaves over a gap.
+  b.Cylinder({}, 4.8f, 0.36f, 0.16f, 8, false, false);
   const std::array<Vector3, 4> branchEnds{
       {{1.6f, 4.6f, 0.4f}, {-1.4f, 4.8f, -0.6f}, {0.2f, 5.2f, 1.5f}, {-0.3f, 5.0f, -1.5f}}};
   for (const Vector3& end : branchEnds) Beam(b, {0, 3.0f, 0}, end, 0.18f, 0.18f);
@@ -466,6 +566,7 @@ std::span<const MeshLook> MeshLooks() { return kLooks; }
 
 void RegisterMeshes() {
   Primitives();
+  Terrains();
   Crow();
   Pine();
   Oak();

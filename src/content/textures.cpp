@@ -169,10 +169,45 @@ Color GroundVillage(float u, float v) {
   const float gravel = Tiled(u, v, 48, 48, 182, 1);
   const float weeds = Tiled(u, v, 5, 5, 183, 3);
   Color c = Mix(Rgb(0x6e604a), Rgb(0x9c8c6c), dust);
-  c = Mix(c, Rgb(0xb4ab98), SmoothStep(0.7f, 0.85f, gravel) * 0.8f);
-  c = Mix(c, Rgb(0x3a3328), SmoothStep(0.15f, 0.05f, gravel) * 0.6f);
+  // Faint grit: repeated every few metres, bright stones read as a pattern.
+  c = Mix(c, Rgb(0xb4ab98), SmoothStep(0.7f, 0.85f, gravel) * 0.3f);
+  c = Mix(c, Rgb(0x3a3328), SmoothStep(0.15f, 0.05f, gravel) * 0.25f);
   c = Mix(c, Rgb(0x7f7f3c), SmoothStep(0.62f, 0.75f, weeds) * 0.8f);
   return c;
+}
+
+// The blend layers: a second ground laid over the first in soft-edged
+// patches (alpha), tiled at a length of their own so the two never repeat
+// together.
+float BlendMask(float u, float v, uint32_t seed) {
+  const float patch = Tiled(u, v, 3, 3, seed, 4);
+  const float fray = Tiled(u, v, 24, 24, seed + 1, 2);
+  return SmoothStep(0.42f, 0.6f, patch + 0.12f * (fray - 0.5f));
+}
+
+Color MeadowBlend(float u, float v) {
+  // Lush grass with a scatter of pale flower heads.
+  const float blade = Tiled(u, v, 64, 64, 191, 2);
+  const float tone = Tiled(u, v, 6, 6, 192, 3);
+  Color c = Mix(Rgb(0x4f7424), Rgb(0x86a03c), tone);
+  c = Scale(c, 0.8f + 0.35f * blade);
+  // Faint: each head is a hand across, and bright ones read as litter.
+  c = Mix(c, Rgb(0xd8d4a0), SmoothStep(0.84f, 0.92f, Tiled(u, v, 96, 96, 193, 1)) * 0.3f);
+  return WithAlpha(c, BlendMask(u, v, 194));
+}
+
+Color MossBlend(float u, float v) {
+  // Deep moss and fern, darker than the leaf litter round it.
+  const float tuft = Tiled(u, v, 48, 48, 201, 2);
+  const Color c = Scale(Mix(Rgb(0x2f4a1c), Rgb(0x5a7a2a), Tiled(u, v, 5, 5, 202, 3)), 0.75f + 0.4f * tuft);
+  return WithAlpha(c, BlendMask(u, v, 203));
+}
+
+Color DryGrassBlend(float u, float v) {
+  // Sun-bleached grass over the village's dust.
+  const float blade = Tiled(u, v, 64, 64, 211, 2);
+  const Color c = Scale(Mix(Rgb(0x8a8442), Rgb(0xb8a860), Tiled(u, v, 6, 6, 212, 3)), 0.8f + 0.3f * blade);
+  return WithAlpha(c, BlendMask(u, v, 213));
 }
 
 struct Surface {
@@ -196,6 +231,9 @@ constexpr std::array kSurfaces{
     Surface{"ground_farm", 256, GroundFarm},
     Surface{"ground_wood", 256, GroundWood},
     Surface{"ground_village", 256, GroundVillage},
+    Surface{"ground_farm_blend", 256, MeadowBlend},
+    Surface{"ground_wood_blend", 256, MossBlend},
+    Surface{"ground_village_blend", 256, DryGrassBlend},
     Surface{"brass", 32, Brass},
 };
 

@@ -473,20 +473,36 @@ void Scope(Batch& batch) {
   c.AddWithSprite(batch, "scope");
 }
 
-void Crosshair(Batch& batch) {
+// White strokes on a dark rim, so they read on sky and ground alike.
+void OutlinedMark(Batch& batch, const char* name, const std::function<float(Vector2)>& shape) {
   Canvas c(64, 64);
+  c.Fill(
+      0, 0, 64, 64, [&](Vector2 p) { return shape(p) - 1.6f; }, [](Vector2) { return WithAlpha(kInk, 0.8f); });
+  c.Fill(0, 0, 64, 64, shape, [](Vector2) { return Color::White(); });
+  c.AddWithSprite(batch, name);
+}
+
+void Crosshair(Batch& batch) {
   const Vector2 m{32, 32};
-  auto shape = [m](Vector2 p) {
+  OutlinedMark(batch, "crosshair", [m](Vector2 p) {
     float d = sdf::Circle(p, m, 2.2f);
     for (const Vector2& dir : {Vector2{1, 0}, Vector2{-1, 0}, Vector2{0, 1}, Vector2{0, -1}}) {
       d = std::min(d, sdf::Segment(p, m + dir * 8, m + dir * 24) - 2.0f);
     }
     return d;
-  };
-  c.Fill(
-      0, 0, 64, 64, [&](Vector2 p) { return shape(p) - 1.6f; }, [](Vector2) { return WithAlpha(kInk, 0.8f); });
-  c.Fill(0, 0, 64, 64, shape, [](Vector2) { return Color::White(); });
-  c.AddWithSprite(batch, "crosshair");
+  });
+}
+
+// Four diagonal ticks round an open centre: the shot landed.
+void HitMarker(Batch& batch) {
+  const Vector2 m{32, 32};
+  OutlinedMark(batch, "hit_marker", [m](Vector2 p) {
+    float d = 1e9f;
+    for (const Vector2& dir : {Vector2{1, 1}, Vector2{-1, 1}, Vector2{1, -1}, Vector2{-1, -1}}) {
+      d = std::min(d, sdf::Segment(p, m + dir * 8, m + dir * 20) - 2.2f);
+    }
+    return d;
+  });
 }
 
 }  // namespace
@@ -503,6 +519,7 @@ Batch MakeInterfaceArt() {
   Logo(batch);
   Scope(batch);
   Crosshair(batch);
+  HitMarker(batch);
   return batch;
 }
 

@@ -217,6 +217,9 @@ class GunHandler final : public Behaviour {
   // A press on the open view that moved less than this (pixels) is a tap,
   // a shot; more is a look drag.
   static constexpr float kTapTravel = 12;
+  // Two fingers on the view that spread (or close) by this factor step the
+  // zoom in (or out) once; the factor counts again from there.
+  static constexpr float kPinchStep = 1.3f;
 
   std::vector<Ref<Gun>> guns;
   int current = 0;
@@ -243,6 +246,9 @@ class GunHandler final : public Behaviour {
   // The fire cluster on the left thumb and breath, reload and switch on the
   // right.
   bool leftHanded = false;
+  // Real seconds the hit marker shows after a bullet of this handler
+  // strikes a hit receiver.
+  float hitMarkerSeconds = 0.35f;
 
   // Where the touch buttons sit on a screen of this size (empty rectangles
   // for the ones not shown now).
@@ -265,6 +271,10 @@ class GunHandler final : public Behaviour {
   void ChangeGun();
   void ChangeGunTo(int index);
   void HoldBreath(bool held);
+  // A bullet of this handler struck a hit receiver: the marker shows.
+  void MarkHit() { hitMarkerLeft_ = hitMarkerSeconds; }
+  // Real seconds of hit marker left (0: none on show).
+  float hitMarkerLeft() const { return hitMarkerLeft_; }
 
   Gun* CurrentGun() const;
   // The controller field, else the FPSController on this object or a parent.
@@ -305,8 +315,10 @@ class GunHandler final : public Behaviour {
   struct Press {
     int pointer = 0;
     Vector2 start;
+    Vector2 at;
     float travel = 0;
   };
+  void Pinch();
 
   GunState state_ = GunState::kReady;
   std::vector<Press> presses_;  // pointers down on the open view
@@ -321,6 +333,8 @@ class GunHandler final : public Behaviour {
   bool breathToggled_ = false;  // by the touch button
   int scopePointer_ = -1;       // holding the scope button (holdToScope)
   bool scopeHeld_ = false;      // anything held the scope last frame
+  float pinchSpan_ = 0;         // finger spread the next pinch step counts from
+  float hitMarkerLeft_ = 0;
 };
 
 // -- Flight -----------------------------------------------------------------------
@@ -343,6 +357,9 @@ class Bullet final : public Behaviour {
   // An ImpactEffect where the bullet stops, with this sound.
   bool impacts = true;
   AssetRef<AudioClip> impactSound;
+  // The handler that fired it (null for a bullet spawned any other way):
+  // its hit marker shows when the bullet strikes a hit receiver.
+  Ref<GunHandler> shooter;
 
   // A bullet object at `position` flying with `velocity`: a trigger sphere
   // and this component, named kInstanceName, in the active scene.
@@ -374,7 +391,8 @@ class HitReceiver : public Behaviour {
   Ref<GameObject> root;
   std::vector<AssetRef<AudioClip>> hitSounds;
   float hitSoundVolume = 1;
-  // Made at the hit point (facing the normal) when set.
+  // Made at the hit point (facing the normal) when set; the bullet's own
+  // impact is left out where a receiver makes its own.
   AssetRef<Prefab> impactPrefab;
   // What the base's OnHit does to the root's Damage (0: nothing; zones
   // that apply their own damage leave it so).
@@ -419,7 +437,8 @@ class Damage final : public Behaviour {
 };
 
 // A short-lived object at a hit: its sound (gated) and a few specks that
-// fly out and fall (not gated). Gone after `lifetime`.
+// fly out and fall (not gated). Gone after `lifetime`, specks and all.
+// Feathers are specks with their own mesh, air drag and a tumble.
 class ImpactEffect final : public Behaviour {
  public:
   static constexpr const char* kTypeName = "ImpactEffect";
@@ -429,6 +448,14 @@ class ImpactEffect final : public Behaviour {
   float lifetime = 1.5f;
   int specks = 6;
   float speckSpeed = 3;
+  // Null: a small quad of the default material.
+  AssetRef<Mesh> speckMesh;
+  AssetRef<Material> speckMaterial;
+  float speckSize = 0.05f;
+  // Share of speed lost per second to the air; 0 falls like a stone.
+  float drag = 0;
+  // Degrees per second each speck turns about its own axis.
+  float tumble = 0;
 
   void Start() override;
   void Update() override;
@@ -436,6 +463,7 @@ class ImpactEffect final : public Behaviour {
  private:
   std::vector<Ref<GameObject>> specks_;
   std::vector<Vector3> speckVelocity_;
+  std::vector<Vector3> speckAxis_;
 };
 
 // -- Slow motion ------------------------------------------------------------------

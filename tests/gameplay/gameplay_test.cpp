@@ -7,6 +7,7 @@
 #include "gameplay/change_anim.h"
 #include "gameplay/hit_zones.h"
 #include "gameplay/patrol_behavior.h"
+#include "gameplay/wind_ambience.h"
 
 namespace rookshot::testing {
 namespace {
@@ -433,6 +434,61 @@ TEST_F(MainSceneTest, ApplicationPauseAndResumeReapplyTheMusicSwitch) {
   MyAudioSettings::background = 1;
   world_->ApplicationPause(false);
   EXPECT_EQ(Audio::MusicState(), "playing");
+}
+
+}  // namespace
+}  // namespace rookshot::testing
+
+namespace rookshot::testing {
+namespace {
+
+using WindTest = GameWorldTest;
+
+TEST_F(WindTest, TheActiveFieldsWindLoopsInPlayFollowsTheSwitchAndHoldsInAPause) {
+  GameObject& farm = world_->CreateGameObject("Farm");
+  GameObject& wood = world_->CreateGameObject("Wood");
+  GameObject& player = world_->CreateGameObject("Player");
+  player.SetActive(false);
+  auto& source = player.AddComponent<AudioSource>();
+  source.playOnAwake = false;
+  auto& wind = player.AddComponent<WindAmbience>();
+  wind.environments = {&farm, &wood};
+  wind.winds = {Assets::Find<AudioClip>("caw_a"), Assets::Find<AudioClip>("caw_b")};
+  struct Case {
+    const char* name;
+    bool inPlay;  // the player is active
+    bool farmOn;
+    bool woodOn;
+    int effects;
+    bool paused;
+    const char* clip;  // null: none
+    bool playing;
+    bool muted;
+  };
+  const Case cases[] = {
+      {"menus", false, true, false, 1, false, nullptr, false, false},
+      {"the farm", true, true, false, 1, false, "caw_a", true, false},
+      {"the wood", true, false, true, 1, false, "caw_b", true, false},
+      {"effects off", true, false, true, 0, false, "caw_b", true, true},
+      {"paused", true, false, true, 1, true, "caw_b", false, false},
+      {"back from the pause", true, false, true, 1, false, "caw_b", true, false},
+      {"back to the menus", false, false, true, 1, false, nullptr, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    farm.SetActive(c.farmOn);
+    wood.SetActive(c.woodOn);
+    MyAudioSettings::soundEffects = c.effects;
+    GamePlayBtnHandler::isPause = c.paused;
+    player.SetActive(c.inPlay);
+    Frames(2);
+    EXPECT_EQ(source.isPlaying(), c.playing);
+    if (c.clip != nullptr) {
+      ASSERT_NE(source.clip.Get(), nullptr);
+      EXPECT_EQ(source.clip->name(), c.clip);
+      EXPECT_EQ(source.mute, c.muted);
+    }
+  }
 }
 
 }  // namespace

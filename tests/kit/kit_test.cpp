@@ -489,5 +489,169 @@ TEST_F(KitTest, SlowMotionEndsOnATapAndLeavesAPauseAlone) {
   }
 }
 
+TEST_F(KitTest, TheHitMarkerShowsForAHitReceiverOnlyAndFades) {
+  GunHandler& handler = Rig();
+  gun_->boltSeconds = 0.01f;
+  struct Case {
+    const char* name;
+    bool receiver;  // the wall in the line of fire takes hits
+    bool wall;      // anything in the line of fire at all
+    bool marker;
+  };
+  const Case cases[] = {
+      {"a hit receiver", true, true, true},
+      {"a plain wall", false, true, false},
+      {"open sky", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject& wall = Make("Wall");
+    wall.SetActive(false);
+    wall.transform().SetPosition({0, 1.6f, c.wall ? 40.0f : -40.0f});
+    Shape<BoxCollider>(wall, false).size = {10, 10, 0.5f};
+    if (c.receiver) wall.AddComponent<HitReceiver>();
+    wall.SetActive(true);
+    while (handler.state() != GunState::kReady) Frames(1);
+    ASSERT_TRUE(handler.TryFire());
+    FlyOut();
+    EXPECT_EQ(handler.hitMarkerLeft() > 0, c.marker);
+    Frames(static_cast<int>(handler.hitMarkerSeconds / kStep) + 2);
+    EXPECT_EQ(handler.hitMarkerLeft(), 0);
+    world_.Destroy(wall);
+    Frames(1);
+  }
+}
+
+TEST_F(KitTest, SlowMotionFollowsAShotThatHeadsForAHitReceiver) {
+  GunHandler& handler = Rig();
+  gun_->boltSeconds = 0.01f;
+  GameObject& cam = Make("ActionCam");
+  cam.AddComponent<Camera>().SetEnabled(false);
+  handler.actionCamera = &cam.AddComponent<ActionCamera>();
+  handler.actionChance = 1;
+  handler.actionMinDistance = 20;
+  struct Case {
+    const char* name;
+    float at;          // distance of the receiver
+    bool shell;        // a trigger box round it, as round a crow
+    bool wallInFront;  // a solid collider before it
+    bool follows;
+  };
+  const Case cases[] = {
+      {"a bare receiver", 30, false, false, true},
+      {"a receiver inside a trigger", 30, true, false, true},
+      {"nearer than the least distance", 10, true, false, false},
+      {"behind a wall", 30, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<GameObject*> made;
+    const auto box = [&](const char* name, float z, float side, bool trigger, GameObject* parent) -> GameObject& {
+      GameObject& obj = Make(name, parent);
+      obj.SetActive(false);
+      obj.transform().SetPosition({0, 1.6f, z});
+      Shape<BoxCollider>(obj, trigger).size = Vector3::One() * side;
+      made.push_back(&obj);
+      return obj;
+    };
+    GameObject* shell = c.shell ? &box("Shell", c.at, 1, true, nullptr) : nullptr;
+    box("Target", c.at, 0.3f, false, shell).AddComponent<HitReceiver>();
+    if (c.wallInFront) box("Wall", c.at / 2, 2, false, nullptr);
+    for (GameObject* obj : made) obj->SetActive(true);
+    Frames(1);
+    while (handler.state() != GunState::kReady) Frames(1);
+    ASSERT_TRUE(handler.TryFire());
+    EXPECT_EQ(handler.actionCamera->following(), c.follows);
+    handler.actionCamera->Skip();
+    FlyOut();
+    for (GameObject* obj : made) {
+      if (obj->transform().parent() == nullptr) world_.Destroy(*obj);
+    }
+    Frames(1);
+  }
+}
+
+TEST_F(KitTest, TwoFingersSpreadingOrClosingStepTheZoomAndNeverFire) {
+  GunHandler& handler = Rig();
+  gun_->boltSeconds = 0.01f;
+  struct Case {
+    const char* name;
+    int startStep;                 // 0: scope down
+    std::vector<float> spans;      // finger spread, pixels, a frame each
+    bool secondStill;              // the second finger only taps
+    int step;
+    int shots;
+  };
+  const Case cases[] = {
+      {"spread a little", 0, {100, 125}, false, 0, 0},
+      {"spread: the scope comes up", 0, {100, 140}, false, 1, 0},
+      {"spread on: one step each time", 0, {100, 140, 200}, false, 2, 0},
+      {"close: a step down", 3, {200, 140}, false, 2, 0},
+      {"close on: the scope goes down", 1, {200, 100}, false, 0, 0},
+      {"a tap while the other finger looks", 0, {100, 140}, true, 0, 1},
+  };
+  const Vector2 centre{400, 300};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    while (handler.zoomStep() > c.startStep) handler.ZoomOut();
+    while (handler.zoomStep() < c.startStep) handler.ZoomIn();
+    while (handler.state() != GunState::kReady) Frames(1);
+    const int ammo = gun_->ammo;
+    const auto fingers = [&](float span, PointerPhase phase) {
+      Input::QueuePointer({0, phase, centre - Vector2{span / 2, 0}});
+      Input::QueuePointer({1, phase, c.secondStill ? centre + Vector2{50, 0} : centre + Vector2{span / 2, 0}});
+      Frames(1);
+    };
+    fingers(c.spans.front(), PointerPhase::kDown);
+    for (size_t i = 1; i < c.spans.size(); ++i) fingers(c.spans[i], PointerPhase::kMove);
+    fingers(c.spans.back(), PointerPhase::kUp);
+    EXPECT_EQ(handler.zoomStep(), c.step);
+    EXPECT_EQ(ammo - gun_->ammo, c.shots);
+    FlyOut();
+  }
+}
+
+TEST_F(KitTest, ImpactSpecksFlyWithTheirLookAndDragAndGoWithTheEffect) {
+  struct Case {
+    const char* name;
+    float drag;
+    const Mesh* mesh;
+  };
+  const Case cases[] = {{"plain specks", 0, &Assets::Make<Mesh>("test_speck")},
+                        {"feathers", 3, &Assets::Make<Mesh>("test_feather")}};
+  float plainDrop = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject& puff = Make("Puff");
+    puff.SetActive(false);
+    puff.transform().SetPosition({0, 10, 0});
+    auto& effect = puff.AddComponent<ImpactEffect>();
+    effect.specks = 5;
+    effect.speckSpeed = 0;
+    effect.drag = c.drag;
+    effect.tumble = c.drag > 0 ? 300 : 0;
+    effect.lifetime = 1;
+    effect.speckMesh = c.mesh;
+    Ref<GameObject> alive(&puff);
+    puff.SetActive(true);
+    Frames(1);
+    ASSERT_EQ(puff.transform().childCount(), 5);
+    GameObject& speck = puff.transform().GetChild(0)->gameObject();
+    Ref<GameObject> speckAlive(&speck);
+    ASSERT_NE(speck.GetComponent<MeshRenderer>(), nullptr);
+    EXPECT_EQ(speck.GetComponent<MeshRenderer>()->mesh.Get(), c.mesh);
+    Frames(static_cast<int>(0.5f / kStep));
+    const float drop = 10 - speck.transform().position().y;
+    if (c.drag == 0) {
+      plainDrop = drop;
+    } else {
+      EXPECT_LT(drop, plainDrop * 0.75f);  // the air holds feathers up
+    }
+    Frames(static_cast<int>(0.6f / kStep));
+    EXPECT_FALSE(alive);
+    EXPECT_FALSE(speckAlive);
+  }
+}
+
 }  // namespace
 }  // namespace rookshot::testing

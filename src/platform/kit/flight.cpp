@@ -90,6 +90,7 @@ void Bullet::FixedUpdate() {
 
   Ref<Bullet> self(this);
   RaycastHit stop;
+  bool ownImpact = false;  // the receiver stopped on makes its own
   // A ray that starts inside a collider misses it, so each step starts a
   // little behind the last one's end: a path that ended right on a surface
   // still meets it.
@@ -111,6 +112,9 @@ void Bullet::FixedUpdate() {
       to = hit.point;
       stop = hit;
       spent_ = true;
+      for (const Ref<HitReceiver>& ref : receivers) {
+        if (const HitReceiver* r = ref.Get(); r != nullptr && r->impactPrefab) ownImpact = true;
+      }
       break;
     }
   }
@@ -119,7 +123,7 @@ void Bullet::FixedUpdate() {
   // the way to the stop.
   transform().SetPositionAndRotation(to, Facing(velocity));
   if (spent_) {
-    if (impacts) SpawnImpact(stop.point, stop.normal, impactSound.Get());
+    if (impacts && !ownImpact) SpawnImpact(stop.point, stop.normal, impactSound.Get());
     Destroy(gameObject());
   }
 }
@@ -148,6 +152,7 @@ void HitReceiver::PlayHitSound(const Vector3& point) {
 
 void HitReceiver::OnHit(const RaycastHit& hit, Bullet& bullet) {
   ++hits_;
+  if (GunHandler* shooter = bullet.shooter.Get()) shooter->MarkHit();
   if (damage > 0) {
     if (auto* target = Root().GetComponent<Damage>()) {
       const int bodies = static_cast<int>(target->deadBodies.size());
@@ -190,25 +195,33 @@ void ImpactEffect::Declare(TypeDecl<ImpactEffect>& d) {
       .Field("sound", &ImpactEffect::sound)
       .Field("lifetime", &ImpactEffect::lifetime)
       .Field("specks", &ImpactEffect::specks)
-      .Field("speckSpeed", &ImpactEffect::speckSpeed);
+      .Field("speckSpeed", &ImpactEffect::speckSpeed)
+      .Field("speckMesh", &ImpactEffect::speckMesh)
+      .Field("speckMaterial", &ImpactEffect::speckMaterial)
+      .Field("speckSize", &ImpactEffect::speckSize)
+      .Field("drag", &ImpactEffect::drag)
+      .Field("tumble", &ImpactEffect::tumble);
 }
 
 void ImpactEffect::Start() {
   Kit::PlayEffectAt(sound.Get(), transform().position());
-  const Mesh* quad = Assets::Find<Mesh>("quad");
-  const Material* material = Assets::Find<Material>("default");
+  const Mesh* mesh = speckMesh ? speckMesh.Get() : Assets::Find<Mesh>("quad");
+  const Material* material = speckMaterial ? speckMaterial.Get() : Assets::Find<Material>("default");
   for (int i = 0; i < specks; ++i) {
     GameObject& speck = World::Current().CreateGameObject("speck", &transform());
-    speck.transform().SetLocalScale(Vector3::One() * 0.05f);
-    if (quad != nullptr) {
+    speck.transform().SetLocalScale(Vector3::One() * speckSize);
+    if (mesh != nullptr) {
       auto& look = speck.AddComponent<MeshRenderer>();
-      look.mesh = quad;
+      look.mesh = mesh;
       if (material != nullptr) look.materials.push_back(material);
     }
     // Out of the surface, in a cone around its normal.
     const Vector3 local{Random::Range(-0.6f, 0.6f), Random::Range(-0.6f, 0.6f), 1};
     specks_.emplace_back(&speck);
     speckVelocity_.push_back(transform().TransformDirection(local.Normalized()) * speckSpeed);
+    if (tumble != 0) {
+      speckAxis_.push_back(Vector3{Random::Range(-1.0f, 1.0f), 1, Random::Range(-1.0f, 1.0f)}.Normalized());
+    }
   }
   Destroy(gameObject(), lifetime);
 }
@@ -220,7 +233,11 @@ void ImpactEffect::Update() {
     GameObject* speck = specks_[i].Get();
     if (speck == nullptr) continue;
     speckVelocity_[i] += fall;
+    speckVelocity_[i] *= std::max(0.0f, 1.0f - drag * dt);
     speck->transform().SetPosition(speck->transform().position() + speckVelocity_[i] * dt);
+    if (i < speckAxis_.size()) {
+      speck->transform().SetRotation(Quaternion::AngleAxis(tumble * dt, speckAxis_[i]) * speck->transform().rotation());
+    }
   }
 }
 

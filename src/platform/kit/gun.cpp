@@ -80,6 +80,7 @@ void GunHandler::Declare(TypeDecl<GunHandler>& d) {
       .Field("touchControls", &GunHandler::touchControls)
       .Field("holdToScope", &GunHandler::holdToScope)
       .Field("leftHanded", &GunHandler::leftHanded)
+      .Field("hitMarkerSeconds", &GunHandler::hitMarkerSeconds)
       .Static("zoomed", &GunHandler::zoomed)
       .Method("Zoom", &GunHandler::Zoom)
       .Method("ZoomIn", &GunHandler::ZoomIn)
@@ -197,6 +198,27 @@ void GunHandler::HoldBreath(bool held) {
   breathHeld_ = held && !breathSpent_ && breath_ > 0;
 }
 
+namespace {
+
+// The first thing on the line of fire that takes the bullet is a hit
+// receiver at least `minDistance` off. A trigger round receivers (a crow's
+// outer box) counts as them; one round none is looked through, as the
+// bullet flies through it.
+bool HeadsForReceiver(const Vector3& origin, const Vector3& direction, float range, float minDistance) {
+  for (const RaycastHit& hit : Physics::RaycastAll(origin, direction, range, true)) {
+    const Collider* collider = hit.collider.Get();
+    if (collider == nullptr) continue;
+    const GameObject& obj = collider->gameObject();
+    const bool receiver = collider->isTrigger ? obj.GetComponentInChildren<HitReceiver>() != nullptr
+                                              : obj.GetComponent<HitReceiver>() != nullptr;
+    if (receiver) return hit.distance >= minDistance;
+    if (!collider->isTrigger) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool GunHandler::TryFire() {
   if (!Kit::InputOpen()) return false;
   Gun* gun = CurrentGun();
@@ -210,16 +232,14 @@ bool GunHandler::TryFire() {
   const Vector3 direction = AimDirection();
   Bullet& bullet = Bullet::Spawn(origin, direction * gun->muzzleSpeed, gun);
   lastBullet_ = &bullet.gameObject();
+  bullet.shooter = this;
   Kit::PlayEffectAt(gun->fireSound.Get(), origin);
   PlayAnimation(*gun, "fire");
   if (FPSController* look = Controller()) look->Kick(gun->recoil);
 
-  if (ActionCamera* action = actionCamera.Get(); action != nullptr && Random::Value() < actionChance) {
-    RaycastHit hit;
-    if (Physics::Raycast(origin, direction, gun->muzzleSpeed * gun->bulletLifetime, &hit, true) &&
-        hit.distance >= actionMinDistance && hit.gameObject()->GetComponent<HitReceiver>() != nullptr) {
-      action->Follow(bullet);
-    }
+  if (ActionCamera* action = actionCamera.Get(); action != nullptr && Random::Value() < actionChance &&
+      HeadsForReceiver(origin, direction, gun->muzzleSpeed * gun->bulletLifetime, actionMinDistance)) {
+    action->Follow(bullet);
   }
   state_ = GunState::kBolting;
   StartCoroutine(BoltCycle());
@@ -291,10 +311,13 @@ GunHandler::TouchLayout GunHandler::TouchButtons(float w, float h) const {
   const float fireY = h - margin - big;
   TouchLayout l;
   l.fire = {fireX, fireY, big, big};
-  l.scope = {fireX - margin - small, fireY + big - small, small, small};
+  // Wide enough for "UNSCOPE".
+  const float scopeWidth = small * 1.35f;
+  l.scope = {fireX - margin - scopeWidth, fireY + big - small, scopeWidth, small};
   if (zoomed) {
-    l.zoomIn = {fireX, fireY - margin - small, small, small};
-    l.zoomOut = {fireX + big - small, fireY - margin - small, small, small};
+    // Side by side over the fire button, + on the outside.
+    l.zoomIn = {fireX + big - small, fireY - margin - small, small, small};
+    l.zoomOut = {l.zoomIn.x - margin / 2 - small, l.zoomIn.y, small, small};
   }
   l.breath = {margin, h - margin - small, small * 1.8f, small};
   l.reload = {margin, h - 2 * (margin + small), small * 1.8f, small};
@@ -330,11 +353,14 @@ void GunHandler::HandleInput() {
     switch (e.phase) {
       case PointerPhase::kDown:
         if (press == presses_.end() && e.pointer != scopePointer_ && !Kit::PointerOnControls(e.position)) {
-          presses_.push_back({e.pointer, e.position, 0});
+          presses_.push_back({e.pointer, e.position, e.position, 0});
         }
         break;
       case PointerPhase::kMove:
-        if (press != presses_.end()) press->travel = std::max(press->travel, Vector2::Distance(press->start, e.position));
+        if (press != presses_.end()) {
+          press->at = e.position;
+          press->travel = std::max(press->travel, Vector2::Distance(press->start, e.position));
+        }
         break;
       case PointerPhase::kUp:
         if (press != presses_.end()) {
@@ -348,6 +374,7 @@ void GunHandler::HandleInput() {
         break;
     }
   }
+  Pinch();
   if (holdToScope) {
     // Only the change counts, so the game may still put the scope down.
     const bool held = scopePointer_ >= 0 || Input::GetMouseButton(1) || Input::GetAction(InputAction::kZoom);
@@ -371,8 +398,28 @@ void GunHandler::HandleInput() {
   HoldBreath(Input::GetKey("lshift") || Input::GetAction(InputAction::kBreath) || breathToggled_);
 }
 
+void GunHandler::Pinch() {
+  // Both fingers travel in a pinch; a finger that taps while another drags
+  // the view is a shot, not a pinch.
+  if (presses_.size() < 2 || presses_[0].travel < kTapTravel || presses_[1].travel < kTapTravel) {
+    pinchSpan_ = 0;
+    return;
+  }
+  if (pinchSpan_ <= 0) pinchSpan_ = Vector2::Distance(presses_[0].start, presses_[1].start);
+  const float span = Vector2::Distance(presses_[0].at, presses_[1].at);
+  if (span > pinchSpan_ * kPinchStep) {
+    ZoomIn();
+    pinchSpan_ = span;
+  } else if (span * kPinchStep < pinchSpan_) {
+    ZoomOut();
+    pinchSpan_ = span;
+  }
+}
+
 void GunHandler::Update() {
   HandleInput();
+  // Real time, so a slow-motion kill still shows it briefly.
+  hitMarkerLeft_ = std::max(0.0f, hitMarkerLeft_ - Time::unscaledDeltaTime);
   // Breath runs out while held and comes back while let go.
   const float dt = Time::deltaTime;
   breath_ = std::min(breath_, breathSeconds);
@@ -400,8 +447,10 @@ namespace {
 
 // The game's button picture behind the touch controls, so they match its
 // screens; the skin's plain button when the content has none.
-GUIStyle TouchButtonStyle() {
+GUIStyle TouchButtonStyle(float buttonHeight) {
   GUIStyle style = GUI::CurrentSkin().button;
+  // Readable at arm's length, and "HOLD BREATH" still fits its button.
+  style.fontSize = std::round(buttonHeight * 0.26f);
   const Texture* picture = Assets::Find<Texture>("button");
   if (picture == nullptr) return style;
   const Texture* pressed = Assets::Find<Texture>("button_pressed");
@@ -444,9 +493,23 @@ void GunHandler::OnGUI() {
     GUI::DrawTexture({w / 2 - 1, h / 2 - 10, 2, 20}, white);
   }
 
+  if (hitMarkerLeft_ > 0) {
+    // Fades as it runs out; the generated marker, else four plain ticks.
+    const float fade = std::min(1.0f, hitMarkerLeft_ / std::max(hitMarkerSeconds, 1e-3f) * 2);
+    GUI::color = {1, 1, 1, fade};
+    if (const Texture* marker = Assets::Find<Texture>("hit_marker")) {
+      GUI::DrawTexture({w / 2 - 24, h / 2 - 24, 48, 48}, marker);
+    } else {
+      for (const Vector2 d : {Vector2{-1, -1}, Vector2{1, -1}, Vector2{-1, 1}, Vector2{1, 1}}) {
+        GUI::DrawTexture({w / 2 + d.x * 14 - 3, h / 2 + d.y * 14 - 3, 6, 6}, white);
+      }
+    }
+    GUI::color = keep;
+  }
+
   if (!touchControls) return;
   const TouchLayout l = TouchButtons(w, h);
-  const GUIStyle look = TouchButtonStyle();
+  const GUIStyle look = TouchButtonStyle(l.reload.height);
   if (GUI::Button(l.fire, "FIRE", look)) TryFire();
   // A held scope button works on its press and release (HandleInput).
   if (GUI::Button(l.scope, zoomed ? "UNSCOPE" : "SCOPE", look) && !holdToScope) Zoom();
