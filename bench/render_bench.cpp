@@ -4,12 +4,16 @@
 //
 //   rookshot-bench-render [--frames N] [--size WxH] [--scene FILE] [--dump FILE] [--views] [--no-shadows]
 //                         [--screenshot PNG]
+//   rookshot-bench-render --game [--frames N] [--size WxH] [--dump DIR] [--screenshot DIR]
 //
 // Prints frame ms (median, 99th percentile), draw calls and submitted
 // triangles, start-up to the first presented frame and resident memory.
 // --dump writes every drawn mesh with its instances for the bare program;
 // --views also reports the submitted triangles looking every way round;
 // --screenshot saves the last timed frame, to look at.
+// --game runs the game itself instead (render_game.h): start-up to the
+// splash, the main scene's background load, then each field in play
+// unzoomed and zoomed, a geometry file and a screenshot a view into DIR.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -33,6 +37,7 @@
 #include "platform/type_info.h"
 #include "platform/ui.h"
 #include "platform/world.h"
+#include "render_game.h"
 #include "render_scene.h"
 #include "render_stats.h"
 
@@ -82,6 +87,7 @@ int Run(int argc, char** argv) {
   int width = 1280;
   int height = 720;
   bool views = false;
+  bool game = false;
   bool shadows = true;
   std::string scene = std::string(ROOKSHOT_ASSET_DIR) + "/scenes/bench_render.yaml";
   std::string dump;
@@ -96,6 +102,8 @@ int Run(int argc, char** argv) {
       scene = argv[++i];
     } else if (arg == "--dump" && more) {
       dump = argv[++i];
+    } else if (arg == "--game") {
+      game = true;
     } else if (arg == "--views") {
       views = true;
     } else if (arg == "--no-shadows") {
@@ -105,11 +113,12 @@ int Run(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: %s [--frames N] [--size WxH] [--scene FILE] [--dump FILE] [--views] [--no-shadows] "
-                   "[--screenshot PNG]\n",
-                   argv[0]);
+                   "[--screenshot PNG]\n       %s --game [--frames N] [--size WxH] [--dump DIR] [--screenshot DIR]\n",
+                   argv[0], argv[0]);
       return 2;
     }
   }
+  if (game) return bench::RunGameViews({frames, width, height, dump, screenshot}, processStart);
   SetLogToStderr(false);
   content::RegisterAll();
   bench::RegisterRenderBenchAssets();

@@ -198,6 +198,7 @@ struct WindowBackend::Impl {
     std::function<void()> mask;
     if (!covered.empty()) mask = [&] { quads.MaskDepth(covered, frameWidth, frameHeight); };
     scene.Render(frameWidth, frameHeight, stats, mask);
+    scene.capture = nullptr;
     last.sceneTriangles = stats.triangles;
   }
 
@@ -582,6 +583,8 @@ void WindowBackend::Resize(int width, int height) {
 }
 
 const WindowFrameStats& WindowBackend::LastFrame() const { return impl_->last; }
+
+void WindowBackend::CaptureNextFrame(std::vector<SubmittedDraw>* out) { impl_->scene.capture = out; }
 
 int WindowBackend::MissingGlyphs(const std::string& text, const std::string& family) {
   return impl_->text->CountMissing(text, family);
