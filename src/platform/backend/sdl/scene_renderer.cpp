@@ -290,7 +290,6 @@ void SceneRenderer::RenderCamera(const Camera& camera, int width, int height, bo
     maskCovered();
     glViewport(x, y, w, h);
   }
-  if (clear == CameraClear::kSkybox && sky != nullptr) DrawSky(view, stats);
 
   glUseProgram(meshProgram_);
   viewProj_ = view.viewProj;
@@ -325,6 +324,13 @@ void SceneRenderer::RenderCamera(const Camera& camera, int width, int height, bo
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
   DrawBatches(opaqueBatches, meshProgram_, true, stats);
+  // The sky after the opaque meshes, behind their depth, so only the
+  // pixels that show it run its shader.
+  if (clear == CameraClear::kSkybox && sky != nullptr) {
+    DrawSky(view, stats);
+    glUseProgram(meshProgram_);
+    glEnable(GL_CULL_FACE);
+  }
   if (!transparentBatches.empty()) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
