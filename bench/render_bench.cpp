@@ -18,7 +18,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -37,6 +36,7 @@
 #include "platform/type_info.h"
 #include "platform/ui.h"
 #include "platform/world.h"
+#include "geometry_dump.h"
 #include "render_game.h"
 #include "render_scene.h"
 #include "render_stats.h"
@@ -59,26 +59,16 @@ void Dump(World& world, const std::string& path) {
     auto& g = groups.try_emplace({r->mesh.Get(), r->material()}, Group{r->mesh.Get(), r->material()->color, {}}).first->second;
     g.models.push_back(r->transform().localToWorldMatrix());
   }
-  std::ofstream out(path, std::ios::binary);
-  const auto put = [&out](const void* data, size_t bytes) { out.write(static_cast<const char*>(data), static_cast<std::streamsize>(bytes)); };
-  const auto u32 = [&put](uint32_t v) { put(&v, 4); };
-  put("RBG1", 4);
-  u32(static_cast<uint32_t>(groups.size()));
+  std::vector<SubmittedDraw> draws;
   for (const auto& [key, g] : groups) {
-    const Mesh& m = *g.mesh;
-    u32(static_cast<uint32_t>(m.positions.size()));
-    u32(static_cast<uint32_t>(m.indices.size()));
-    for (size_t i = 0; i < m.positions.size(); ++i) {
-      const Vector3 n = i < m.normals.size() ? m.normals[i] : Vector3::Up();
-      const float v[6] = {m.positions[i].x, m.positions[i].y, m.positions[i].z, n.x, n.y, n.z};
-      put(v, sizeof(v));
-    }
-    put(m.indices.data(), m.indices.size() * 4);
-    const float color[4] = {g.color.r, g.color.g, g.color.b, g.color.a};
-    put(color, sizeof(color));
-    u32(static_cast<uint32_t>(g.models.size()));
-    for (const Matrix4x4& model : g.models) put(model.m, sizeof(model.m));
+    SubmittedDraw& d = draws.emplace_back();
+    d.positions = g.mesh->positions;
+    d.normals = g.mesh->normals;
+    d.indices = g.mesh->indices;
+    d.color = g.color;
+    d.models = g.models;
   }
+  bench::WriteGeometry(draws, path, false);
 }
 
 int Run(int argc, char** argv) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -36,6 +35,7 @@
 #include "platform/settings.h"
 #include "platform/ui.h"
 #include "platform/world.h"
+#include "geometry_dump.h"
 #include "render_stats.h"
 
 namespace rookshot::bench {
@@ -44,30 +44,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double MsSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
-
-// The bare program's file, version 2: every group carries the view it was
-// drawn for, since the game's cameras move and a frame may have several.
-void WriteDump(const std::vector<SubmittedDraw>& draws, const std::string& path) {
-  std::ofstream out(path, std::ios::binary);
-  const auto put = [&out](const void* data, size_t bytes) { out.write(static_cast<const char*>(data), static_cast<std::streamsize>(bytes)); };
-  const auto u32 = [&put](uint32_t v) { put(&v, 4); };
-  put("RBG2", 4);
-  u32(static_cast<uint32_t>(draws.size()));
-  for (const SubmittedDraw& d : draws) {
-    u32(static_cast<uint32_t>(d.positions.size()));
-    u32(static_cast<uint32_t>(d.indices.size()));
-    for (size_t i = 0; i < d.positions.size(); ++i) {
-      const float v[6] = {d.positions[i].x, d.positions[i].y, d.positions[i].z, d.normals[i].x, d.normals[i].y, d.normals[i].z};
-      put(v, sizeof(v));
-    }
-    put(d.indices.data(), d.indices.size() * 4);
-    const float color[4] = {d.color.r, d.color.g, d.color.b, d.color.a};
-    put(color, sizeof(color));
-    u32(static_cast<uint32_t>(d.models.size()));
-    for (const Matrix4x4& model : d.models) put(model.m, sizeof(model.m));
-    put(d.viewProj.m, sizeof(d.viewProj.m));
-  }
-}
 
 // The game as main.cpp brings it up, in a window, with a returning player
 // who has accepted the policy and opened every level.
@@ -195,7 +171,7 @@ bool MeasureView(WindowedGame& game, const GameViewOptions& options, const std::
     std::vector<SubmittedDraw> draws;
     game.window().CaptureNextFrame(&draws);
     game.Frame();
-    WriteDump(draws, options.dumpDir + "/" + view + ".rbg");
+    WriteGeometry(draws, options.dumpDir + "/" + view + ".rbg", true);
   }
   std::string error;
   if (!options.screenshotDir.empty() &&
