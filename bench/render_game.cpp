@@ -51,7 +51,9 @@ class WindowedGame {
  public:
   bool Open(const GameViewOptions& options, std::string* error) {
     Random::InitState(1);
+    auto step = Clock::now();
     content::RegisterAll();
+    contentMs = MsSince(step);
     RegisterAllTypes(TypeRegistry::Get());
     InstallGameHooks();
     const std::string root = ROOKSHOT_ASSET_DIR;
@@ -78,7 +80,9 @@ class WindowedGame {
     config.width = options.width;
     config.height = options.height;
     config.vsync = false;
+    step = Clock::now();
     window_ = WindowBackend::Open(config, error);
+    windowMs = MsSince(step);
     if (!window_) return false;
     window_->Install(world_, [this](bool paused) { PauseApplication(world_, paused); });
     RegisterWindowDrive(DriveTable::Global(), window_.get());
@@ -104,6 +108,9 @@ class WindowedGame {
   }
 
   SceneManager& scenes() { return *scenes_; }
+  // Where start-up goes: generating the content, opening the window.
+  double contentMs = 0;
+  double windowMs = 0;
   WindowBackend& window() { return *window_; }
 
   void Frame() {
@@ -191,9 +198,15 @@ int RunGameViews(const GameViewOptions& options, std::chrono::steady_clock::time
     std::fprintf(stderr, "rookshot-bench-render: %s\n", error.c_str());
     return WindowBackend::kNoDisplayStatus;
   }
+  auto step = Clock::now();
   if (!game.scenes().LoadSceneNow("Splash")) return 2;
+  const double sceneMs = MsSince(step);
+  step = Clock::now();
   game.Frame();
+  const double frameMs = MsSince(step);
   std::printf("splash: first frame %.1f ms\n", MsSince(processStart));
+  std::printf("splash: of which content %.1f ms, window %.1f ms, scene %.1f ms, first frame drawn %.1f ms\n",
+              game.contentMs, game.windowMs, sceneMs, frameMs);
 
   // The splash starts the main scene's background load after its pause;
   // timed from that frame to the frame the scene is active.
