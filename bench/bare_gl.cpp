@@ -1,6 +1,8 @@
 // rookshot-bench-bare: the render benchmark's geometry drawn by SDL2 and GL
 // alone, one instanced draw per mesh, no engine: the yardstick the game's
-// frame is held against. Reads what `rookshot-bench-render --dump` wrote.
+// frame is held against. Reads what `rookshot-bench-render --dump` wrote:
+// version 1 for the benchmark scene's fixed camera, version 2 (--game)
+// with each draw's own view.
 //
 //   rookshot-bench-bare FILE [--frames N] [--size WxH]
 #include <SDL.h>
@@ -23,6 +25,7 @@ struct Group {
   GLsizei indices = 0;
   GLsizei instances = 0;
   float color[4] = {};
+  float viewProj[16] = {};
 };
 
 const char* kVertex = R"(#version 330 core
@@ -91,7 +94,8 @@ int main(int argc, char** argv) {
   std::ifstream in(argv[1], std::ios::binary);
   char magic[4] = {};
   in.read(magic, 4);
-  if (!in || std::memcmp(magic, "RBG1", 4) != 0) {
+  const bool ownViews = std::memcmp(magic, "RBG2", 4) == 0;
+  if (!in || (!ownViews && std::memcmp(magic, "RBG1", 4) != 0)) {
     std::fprintf(stderr, "%s: not a geometry dump\n", argv[1]);
     return 2;
   }
@@ -134,6 +138,7 @@ int main(int argc, char** argv) {
     const uint32_t instances = u32();
     std::vector<float> models(instances * 16);
     in.read(reinterpret_cast<char*>(models.data()), static_cast<std::streamsize>(models.size() * 4));
+    if (ownViews) in.read(reinterpret_cast<char*>(g.viewProj), sizeof(g.viewProj));
     g.indices = static_cast<GLsizei>(indices);
     g.instances = static_cast<GLsizei>(instances);
     triangles += static_cast<int64_t>(indices / 3) * instances;
@@ -164,7 +169,9 @@ int main(int argc, char** argv) {
 
   glUseProgram(program);
   const Mat viewProj = ViewProj(static_cast<float>(width) / static_cast<float>(height));
-  glUniformMatrix4fv(glGetUniformLocation(program, "uViewProj"), 1, GL_FALSE, viewProj.data());
+  const GLint viewProjAt = glGetUniformLocation(program, "uViewProj");
+  const GLint colorAt = glGetUniformLocation(program, "uColor");
+  glUniformMatrix4fv(viewProjAt, 1, GL_FALSE, viewProj.data());
   glUniform3f(glGetUniformLocation(program, "uSun"), 0.38f, 0.74f, -0.55f);
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
@@ -180,7 +187,8 @@ int main(int argc, char** argv) {
     glClearColor(0.56f, 0.7f, 0.85f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (const Group& g : groups) {
-      glUniform4fv(glGetUniformLocation(program, "uColor"), 1, g.color);
+      if (ownViews) glUniformMatrix4fv(viewProjAt, 1, GL_FALSE, g.viewProj);
+      glUniform4fv(colorAt, 1, g.color);
       glBindVertexArray(g.vao);
       glDrawElementsInstanced(GL_TRIANGLES, g.indices, GL_UNSIGNED_INT, nullptr, g.instances);
     }

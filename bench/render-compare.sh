@@ -1,18 +1,49 @@
 #!/usr/bin/env bash
 # Runs the render benchmark and the bare GL program on the same geometry,
 # on a private virtual display with Mesa's software renderer on two
-# threads, and prints both sets of figures and the frame-time ratio.
+# threads, and prints both sets of figures and the frame-time ratio; then
+# the same for the game itself, a view at a time (each field unzoomed and
+# through the scope), with start-up, the main scene's load and memory.
 #   bench/render-compare.sh [BUILD_DIR]   (default build/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build/release}"
 export LP_NUM_THREADS="${LP_NUM_THREADS:-2}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 geometry=$(mktemp)
-trap 'rm -f "$geometry"' EXIT
+views=$(mktemp -d)
+trap 'rm -rf "$geometry" "$views"' EXIT
 run() { tests/window/with-display.sh "$@"; }
 ours=$(run "$build/bench/rookshot-bench-render" --dump "$geometry" --views)
 bare=$(run "$build/bench/rookshot-bench-bare" "$geometry")
 printf '%s\n%s\n' "$ours" "$bare"
-median() { printf '%s\n' "$1" | sed -n "s/^$2: median \([0-9.]*\) ms$/\1/p"; }
+figure() { printf '%s\n' "$1" | sed -n "s/^$2: $3 \([0-9.]*\).*$/\1/p" | head -n 1; }
+median() { figure "$1" "$2" median; }
 awk -v a="$(median "$ours" rookshot)" -v b="$(median "$bare" bare)" \
   'BEGIN { printf "ratio: rookshot median / bare median = %.2f (target <= 1.25)\n", a / b }'
+
+echo
+echo "== the game =="
+game=$(run "$build/bench/rookshot-bench-render" --game --dump "$views")
+printf '%s\n' "$game"
+bareStart=""
+bareResident=""
+for file in "$views"/*.rbg; do
+  view=$(basename "$file" .rbg)
+  b=$(run "$build/bench/rookshot-bench-bare" "$file")
+  printf '%s\n' "$b" | sed "s/^bare:/bare $view:/"
+  bareStart=${bareStart:-$(figure "$b" bare "first frame")}
+  bareResident=${bareResident:-$(figure "$b" bare resident)}
+  awk -v view="$view" -v m="$(median "$game" "$view")" -v p="$(figure "$game" "$view" p99)" \
+    -v t="$(figure "$game" "$view" "triangles submitted")" -v f="$(figure "$game" "$view" fps)" \
+    -v b="$(median "$b" bare)" -v bf="$(figure "$b" bare "first frame")" 'BEGIN {
+      printf "%s: ours %.2f ms (%.1f fps), bare %.2f ms: ratio %.2f (target <= 1.25)\n", view, m, f, b, m / b
+      printf "%s: p99 %.2f ms = %.2f x our median (target <= 1.5)\n", view, p, p / m
+      printf "%s: %d triangles submitted (target < 40000)\n", view, t
+    }'
+done
+awk -v s="$(figure "$game" splash "first frame")" -v b="$bareStart" -v l="$(figure "$game" "async load" "All_In_One")" \
+  -v r="$(figure "$game" env_1-unzoomed resident)" -v br="$bareResident" 'BEGIN {
+    printf "start-up: splash first frame %.1f ms, bare first frame %.1f ms (target <= bare + 100 = %.1f)\n", s, b, b + 100
+    printf "async load: All_In_One %.1f ms (target <= 300)\n", l
+    printf "resident in play (env_1, windowed): %.1f MB, bare on the same view %.1f MB\n", r, br
+  }'

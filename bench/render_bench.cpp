@@ -4,17 +4,20 @@
 //
 //   rookshot-bench-render [--frames N] [--size WxH] [--scene FILE] [--dump FILE] [--views] [--no-shadows]
 //                         [--screenshot PNG]
+//   rookshot-bench-render --game [--frames N] [--size WxH] [--dump DIR] [--screenshot DIR]
 //
 // Prints frame ms (median, 99th percentile), draw calls and submitted
 // triangles, start-up to the first presented frame and resident memory.
 // --dump writes every drawn mesh with its instances for the bare program;
 // --views also reports the submitted triangles looking every way round;
 // --screenshot saves the last timed frame, to look at.
+// --game runs the game itself instead (render_game.h): start-up to the
+// splash, the main scene's background load, then each field in play
+// unzoomed and zoomed, a geometry file and a screenshot a view into DIR.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,6 +36,8 @@
 #include "platform/type_info.h"
 #include "platform/ui.h"
 #include "platform/world.h"
+#include "geometry_dump.h"
+#include "render_game.h"
 #include "render_scene.h"
 #include "render_stats.h"
 
@@ -54,26 +59,16 @@ void Dump(World& world, const std::string& path) {
     auto& g = groups.try_emplace({r->mesh.Get(), r->material()}, Group{r->mesh.Get(), r->material()->color, {}}).first->second;
     g.models.push_back(r->transform().localToWorldMatrix());
   }
-  std::ofstream out(path, std::ios::binary);
-  const auto put = [&out](const void* data, size_t bytes) { out.write(static_cast<const char*>(data), static_cast<std::streamsize>(bytes)); };
-  const auto u32 = [&put](uint32_t v) { put(&v, 4); };
-  put("RBG1", 4);
-  u32(static_cast<uint32_t>(groups.size()));
+  std::vector<SubmittedDraw> draws;
   for (const auto& [key, g] : groups) {
-    const Mesh& m = *g.mesh;
-    u32(static_cast<uint32_t>(m.positions.size()));
-    u32(static_cast<uint32_t>(m.indices.size()));
-    for (size_t i = 0; i < m.positions.size(); ++i) {
-      const Vector3 n = i < m.normals.size() ? m.normals[i] : Vector3::Up();
-      const float v[6] = {m.positions[i].x, m.positions[i].y, m.positions[i].z, n.x, n.y, n.z};
-      put(v, sizeof(v));
-    }
-    put(m.indices.data(), m.indices.size() * 4);
-    const float color[4] = {g.color.r, g.color.g, g.color.b, g.color.a};
-    put(color, sizeof(color));
-    u32(static_cast<uint32_t>(g.models.size()));
-    for (const Matrix4x4& model : g.models) put(model.m, sizeof(model.m));
+    SubmittedDraw& d = draws.emplace_back();
+    d.positions = g.mesh->positions;
+    d.normals = g.mesh->normals;
+    d.indices = g.mesh->indices;
+    d.color = g.color;
+    d.models = g.models;
   }
+  bench::WriteGeometry(draws, path, false);
 }
 
 int Run(int argc, char** argv) {
@@ -82,6 +77,7 @@ int Run(int argc, char** argv) {
   int width = 1280;
   int height = 720;
   bool views = false;
+  bool game = false;
   bool shadows = true;
   std::string scene = std::string(ROOKSHOT_ASSET_DIR) + "/scenes/bench_render.yaml";
   std::string dump;
@@ -96,6 +92,8 @@ int Run(int argc, char** argv) {
       scene = argv[++i];
     } else if (arg == "--dump" && more) {
       dump = argv[++i];
+    } else if (arg == "--game") {
+      game = true;
     } else if (arg == "--views") {
       views = true;
     } else if (arg == "--no-shadows") {
@@ -105,11 +103,12 @@ int Run(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: %s [--frames N] [--size WxH] [--scene FILE] [--dump FILE] [--views] [--no-shadows] "
-                   "[--screenshot PNG]\n",
-                   argv[0]);
+                   "[--screenshot PNG]\n       %s --game [--frames N] [--size WxH] [--dump DIR] [--screenshot DIR]\n",
+                   argv[0], argv[0]);
       return 2;
     }
   }
+  if (game) return bench::RunGameViews({frames, width, height, dump, screenshot}, processStart);
   SetLogToStderr(false);
   content::RegisterAll();
   bench::RegisterRenderBenchAssets();

@@ -89,7 +89,8 @@ void OverlayCells::Runs(const Rect& rect, const Color& tint, std::vector<Overlay
   }
 }
 
-void DrawOverlay(QuadBatch& batch, GLuint texture, const OverlayCells& cells, const Rect& rect, const Color& tint) {
+void DrawOverlay(QuadBatch& batch, GLuint texture, const OverlayCells& cells, const Rect& rect, const Color& tint,
+                 bool flipped) {
   std::vector<OverlayRun> runs;
   cells.Runs(rect, tint, runs);
   // The runs do not overlap, so each kind of fill can go in one draw.
@@ -100,7 +101,9 @@ void DrawOverlay(QuadBatch& batch, GLuint texture, const OverlayCells& cells, co
     if (run.kind == OverlayRun::Kind::kFlat && !run.Opaque()) batch.Solid(run.rect, run.color);
   }
   for (const OverlayRun& run : runs) {
-    if (run.kind == OverlayRun::Kind::kMixed) batch.Quad(texture, run.rect, run.uv, run.color);
+    if (run.kind != OverlayRun::Kind::kMixed) continue;
+    const Rect uv = flipped ? Rect{run.uv.x, 1 - run.uv.y, run.uv.width, -run.uv.height} : run.uv;
+    batch.Quad(texture, run.rect, uv, run.color);
   }
 }
 

@@ -54,8 +54,10 @@ class OverlayCells {
   std::vector<Cell> cells_;
 };
 
-// `texture` (its GL name) over `rect`, tinted, cell run by cell run.
-void DrawOverlay(QuadBatch& batch, GLuint texture, const OverlayCells& cells, const Rect& rect, const Color& tint);
+// `texture` (its GL name) over `rect`, tinted, cell run by cell run;
+// `flipped` reads its rows bottom up.
+void DrawOverlay(QuadBatch& batch, GLuint texture, const OverlayCells& cells, const Rect& rect, const Color& tint,
+                 bool flipped = false);
 // The screen rects that drawing leaves opaque.
 void CoveredByOverlay(const OverlayCells& cells, const Rect& rect, const Color& tint, std::vector<Rect>& out);
 

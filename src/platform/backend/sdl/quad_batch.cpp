@@ -95,6 +95,14 @@ void QuadBatch::Flush() {
   Draw(fill_);
 }
 
+void QuadBatch::Copy(GLuint texture, const Rect& rect) {
+  Flush();
+  Put(Fill::kTextured, texture, rect, {0, 0, 1, 1}, Color::White());
+  glDisable(GL_BLEND);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  Draw(Fill::kTextured);
+}
+
 void QuadBatch::End() {
   Flush();
   glBindVertexArray(0);

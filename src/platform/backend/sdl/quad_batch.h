@@ -30,6 +30,9 @@ class QuadBatch {
   void Solid(const Rect& rect, const Color& color);
   void Flush();
   void End();
+  // The texture over `rect` as it samples, replacing what is there (no
+  // blending): for pictures kept at the size they are shown.
+  void Copy(GLuint texture, const Rect& rect);
 
   // Marks `rects` nearest in the depth buffer of a target of that size and
   // leaves the colour alone, so the 3D view drawn next skips what they

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/backend/sdl/shader_program.h"
+#include "platform/backend/sdl/window_backend.h"
 #include "platform/game_object.h"
 #include "platform/render.h"
 #include "platform/transform.h"
@@ -289,9 +290,9 @@ void SceneRenderer::RenderCamera(const Camera& camera, int width, int height, bo
     maskCovered();
     glViewport(x, y, w, h);
   }
-  if (clear == CameraClear::kSkybox && sky != nullptr) DrawSky(view, stats);
 
   glUseProgram(meshProgram_);
+  viewProj_ = view.viewProj;
   SetMatrix(meshProgram_, "uViewProj", view.viewProj);
   SetMatrix(meshProgram_, "uShadowMatrix", shadowMatrix_);
   glUniform1i(Uniform(meshProgram_, "uShadows"), useShadows ? 1 : 0);
@@ -323,6 +324,13 @@ void SceneRenderer::RenderCamera(const Camera& camera, int width, int height, bo
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
   DrawBatches(opaqueBatches, meshProgram_, true, stats);
+  // The sky after the opaque meshes, behind their depth, so only the
+  // pixels that show it run its shader.
+  if (clear == CameraClear::kSkybox && sky != nullptr) {
+    DrawSky(view, stats);
+    glUseProgram(meshProgram_);
+    glEnable(GL_CULL_FACE);
+  }
   if (!transparentBatches.empty()) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -406,7 +414,39 @@ void SceneRenderer::DrawBatches(const std::vector<Batch>& batches, GLuint progra
                             reinterpret_cast<const void*>(static_cast<size_t>(range.first) * sizeof(uint32_t)),
                             static_cast<GLsizei>(batch.count));
     stats.Add(static_cast<int64_t>(range.count / 3) * static_cast<int64_t>(batch.count));
+    if (materials && capture != nullptr) Capture(batch);
   }
+}
+
+void SceneRenderer::Capture(const Batch& batch) {
+  SubmittedDraw draw;
+  const GpuMesh::Range& range = batch.mesh->levels[batch.level];
+  std::vector<uint32_t> indices(static_cast<size_t>(range.count));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.mesh->ibo);
+  glGetBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(range.first) * 4,
+                     static_cast<GLsizeiptr>(indices.size() * 4), indices.data());
+  GLint bytes = 0;
+  glBindBuffer(GL_ARRAY_BUFFER, batch.mesh->vbo);
+  glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &bytes);
+  std::vector<float> vertices(static_cast<size_t>(bytes) / sizeof(float));
+  glGetBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices.data());
+  // Only the vertices this level uses, renumbered.
+  std::vector<int64_t> remap(vertices.size() / 8, -1);
+  for (uint32_t& index : indices) {
+    if (remap[index] < 0) {
+      remap[index] = static_cast<int64_t>(draw.positions.size());
+      const float* v = &vertices[static_cast<size_t>(index) * 8];
+      draw.positions.push_back({v[0], v[1], v[2]});
+      draw.normals.push_back({v[3], v[4], v[5]});
+    }
+    index = static_cast<uint32_t>(remap[index]);
+  }
+  draw.indices = std::move(indices);
+  draw.color = batch.material != nullptr ? batch.material->color : Color::White();
+  draw.models.assign(instances_.begin() + static_cast<std::ptrdiff_t>(batch.first),
+                     instances_.begin() + static_cast<std::ptrdiff_t>(batch.first + batch.count));
+  draw.viewProj = viewProj_;
+  capture->push_back(std::move(draw));
 }
 
 bool SceneRenderer::PrepareShadowMap(const View& view, std::vector<Batch>& batches) {

@@ -18,6 +18,7 @@
 namespace rookshot {
 class Camera;
 class Material;
+struct SubmittedDraw;
 }  // namespace rookshot
 
 namespace rookshot::gl {
@@ -46,6 +47,8 @@ class SceneRenderer {
   void Render(int width, int height, FrameStats& stats, const std::function<void()>& maskCovered = {});
 
   bool shadows = true;
+  // When set, each 3D-view draw is appended there as well.
+  std::vector<SubmittedDraw>* capture = nullptr;
   static constexpr int kShadowSize = 1024;
 
  private:
@@ -63,6 +66,7 @@ class SceneRenderer {
   void BuildBatches(std::vector<Item>& items, bool sortByKey, std::vector<Batch>& out);
   void UploadInstances();
   void DrawBatches(const std::vector<Batch>& batches, GLuint program, bool materials, FrameStats& stats);
+  void Capture(const Batch& batch);
 
   TextureCache* textures_ = nullptr;
   MeshCache meshes_;
@@ -76,6 +80,7 @@ class SceneRenderer {
   GLuint defaultRamp_ = 0;
   Matrix4x4 shadowMatrix_;  // world to shadow-map lookup
   Matrix4x4 lightViewProj_;
+  Matrix4x4 viewProj_;  // of the camera being drawn
   std::vector<Matrix4x4> instances_;  // this upload's model matrices
 };
 

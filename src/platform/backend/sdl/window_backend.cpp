@@ -198,6 +198,7 @@ struct WindowBackend::Impl {
     std::function<void()> mask;
     if (!covered.empty()) mask = [&] { quads.MaskDepth(covered, frameWidth, frameHeight); };
     scene.Render(frameWidth, frameHeight, stats, mask);
+    scene.capture = nullptr;
     last.sceneTriangles = stats.triangles;
   }
 
@@ -206,12 +207,13 @@ struct WindowBackend::Impl {
   void RenderGui(const void* drawData) {
     std::vector<Rect> covered;
     gl::CoveredByWidgets(overlays, covered);
+    imgui.Covered(drawData, covered);
     DrawPendingScene(covered);
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
     quads.Begin(frameWidth, frameHeight, &stats);
     gl::DrawWidgets(quads, textures, overlays, *text);
     quads.End();
-    imgui.Render(drawData);
+    imgui.Render(drawData, frameWidth, frameHeight, &stats);
     quads.Begin(frameWidth, frameHeight, &stats);
     gl::DrawBusySpinner(quads, textures, frameWidth, frameHeight, static_cast<float>(SDL_GetTicks64()) / 1000.0f);
     gl::DrawAds(quads, *text, frameWidth, frameHeight);
@@ -500,7 +502,7 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const WindowConfig& config, s
   std::string why;
   impl->text = std::make_unique<gl::TextRenderer>();
   if (!impl->scene.Init(impl->textures, impl->es, &why) || !impl->quads.Init(impl->es, &why) ||
-      !impl->imgui.Init(impl->textures, &why)) {
+      !impl->imgui.Init(impl->textures, impl->overlays, impl->quads, &why)) {
     *error = "the renderer did not start: " + why;
     std::unique_ptr<WindowBackend> cleanup(new WindowBackend(std::move(impl)));
     return nullptr;
@@ -584,6 +586,8 @@ void WindowBackend::Resize(int width, int height) {
 }
 
 const WindowFrameStats& WindowBackend::LastFrame() const { return impl_->last; }
+
+void WindowBackend::CaptureNextFrame(std::vector<SubmittedDraw>* out) { impl_->scene.capture = out; }
 
 int WindowBackend::MissingGlyphs(const std::string& text, const std::string& family) {
   return impl_->text->CountMissing(text, family);

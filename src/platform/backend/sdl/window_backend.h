@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/math.h"
+
 namespace rookshot {
 
 class DriveTable;
@@ -43,6 +45,17 @@ struct WindowFrameStats {
   int64_t triangles = 0;  // submitted, shadow pass included
   int64_t sceneTriangles = 0;  // of the 3D view alone
   double frameMs = 0;     // between the last two presents
+};
+
+// One instanced draw of the 3D view as submitted (the shadow pass left
+// out), for redrawing the same geometry elsewhere.
+struct SubmittedDraw {
+  std::vector<Vector3> positions;
+  std::vector<Vector3> normals;
+  std::vector<uint32_t> indices;  // the level of detail drawn
+  Color color;
+  std::vector<Matrix4x4> models;
+  Matrix4x4 viewProj;  // of the camera it was drawn for
 };
 
 class WindowBackend {
@@ -71,6 +84,9 @@ class WindowBackend {
   // As if the user dragged the window to this size (logical pixels).
   void Resize(int width, int height);
   const WindowFrameStats& LastFrame() const;
+  // The next frame's 3D-view draws go to `out` (read back from the GPU, so
+  // slow: for tools, not play).
+  void CaptureNextFrame(std::vector<SubmittedDraw>* out);
   // Code points of `text` that no installed font could draw in `family`.
   int MissingGlyphs(const std::string& text, const std::string& family);
 
