@@ -2,6 +2,7 @@
 // Every GameObject has exactly one Transform, its first component.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -33,13 +34,25 @@ class Transform final : public Component {
 
   // -- Local space -----------------------------------------------------------
   const Vector3& localPosition() const { return localPosition_; }
-  void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+  void SetLocalPosition(const Vector3& p) {
+    localPosition_ = p;
+    Touch();
+  }
   const Quaternion& localRotation() const { return localRotation_; }
-  void SetLocalRotation(const Quaternion& q) { localRotation_ = q.Normalized(); }
+  void SetLocalRotation(const Quaternion& q) {
+    localRotation_ = q.Normalized();
+    Touch();
+  }
   const Vector3& localScale() const { return localScale_; }
-  void SetLocalScale(const Vector3& s) { localScale_ = s; }
+  void SetLocalScale(const Vector3& s) {
+    localScale_ = s;
+    Touch();
+  }
   Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-  void SetLocalEulerAngles(const Vector3& e) { localRotation_ = Quaternion::Euler(e); }
+  void SetLocalEulerAngles(const Vector3& e) {
+    localRotation_ = Quaternion::Euler(e);
+    Touch();
+  }
 
   // -- World space -----------------------------------------------------------
   Vector3 position() const;
@@ -69,8 +82,20 @@ class Transform final : public Component {
   Vector3 InverseTransformDirection(const Vector3& world) const { return Quaternion::Inverse(rotation()) * world; }
   Matrix4x4 localToWorldMatrix() const;
 
+  // -- Change stamps -----------------------------------------------------------
+  // Every change of a local pose or a parent takes the next stamp, so a
+  // system that caches a world pose (a collider's) can tell it is still good
+  // without working the pose out again.
+  static uint64_t LatestStamp() { return latestStamp_; }
+  // Whether this transform or one above it changed after `stamp`.
+  bool ChangedSince(uint64_t stamp) const;
+
  private:
   friend class World;
+  void Touch() { stamp_ = ++latestStamp_; }
+
+  static inline uint64_t latestStamp_ = 0;
+  uint64_t stamp_ = 0;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   Vector3 localPosition_ = Vector3::Zero();

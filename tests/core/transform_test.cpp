@@ -1,4 +1,7 @@
 // World and local space through a parent chain, and the component declaration.
+#include <functional>
+#include <vector>
+
 #include "world_fixture.h"
 
 namespace rookshot::testing {
@@ -39,6 +42,41 @@ TEST_F(WorldTest, WorldPoseThroughARotatedScaledParent) {
   gun.transform().SetParent(&rig.transform());
   EXPECT_EQ(gun.transform().parent(), nullptr);
   EXPECT_EQ(log_.Count("cannot go under itself or its own child"), 1);
+}
+
+// A cached world pose (a collider's) is trusted while no transform on its
+// chain changed; every change of a local pose or parent must show below it,
+// and reading must not.
+TEST_F(WorldTest, ChangesShowBelowTheChangedTransformAndReadsDoNot) {
+  struct Case {
+    const char* what;
+    std::function<void(Transform&)> act;
+    bool changes;
+  };
+  const std::vector<Case> cases = {
+      {"SetLocalPosition", [](Transform& t) { t.SetLocalPosition({1, 2, 3}); }, true},
+      {"SetLocalRotation", [](Transform& t) { t.SetLocalRotation(Quaternion::Euler(0, 30, 0)); }, true},
+      {"SetLocalScale", [](Transform& t) { t.SetLocalScale({2, 2, 2}); }, true},
+      {"SetLocalEulerAngles", [](Transform& t) { t.SetLocalEulerAngles({10, 0, 0}); }, true},
+      {"SetPosition", [](Transform& t) { t.SetPosition({4, 0, 0}); }, true},
+      {"SetRotation", [](Transform& t) { t.SetRotation(Quaternion::Euler(0, 0, 45)); }, true},
+      {"Rotate local", [](Transform& t) { t.Rotate({0, 15, 0}); }, true},
+      {"Translate", [](Transform& t) { t.Translate({0, 1, 0}); }, true},
+      {"SetParent", [](Transform& t) { t.SetParent(nullptr); }, true},
+      {"reads", [](Transform& t) { (void)t.position(), (void)t.rotation(), (void)t.lossyScale(); }, false},
+  };
+  for (const Case& c : cases) {
+    GameObject& top = Make("Top");
+    GameObject& middle = Make("Middle", &top);
+    GameObject& leaf = Make("Leaf", &middle);
+    GameObject& aside = Make("Aside", &top);
+    const uint64_t stamp = Transform::LatestStamp();
+    c.act(middle.transform());
+    EXPECT_EQ(leaf.transform().ChangedSince(stamp), c.changes) << c.what;
+    EXPECT_EQ(middle.transform().ChangedSince(stamp), c.changes) << c.what;
+    EXPECT_FALSE(aside.transform().ChangedSince(stamp)) << c.what;
+    EXPECT_FALSE(top.transform().ChangedSince(stamp)) << c.what;
+  }
 }
 
 TEST(TypeDeclarationTest, FieldsMethodsDefaultsAndInheritance) {

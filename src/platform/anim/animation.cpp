@@ -237,6 +237,8 @@ Transform* Animation::Resolve(Target& target) {
 }
 
 void Animation::Sample() {
+  // A crow between its idle clips plays nothing: nothing to write or let go.
+  if (std::none_of(states_.begin(), states_.end(), [](const auto& s) { return s->enabled_; })) return;
   for (Target& target : targets_) {
     target.positionWeight = 0;
     target.rotationWeight = 0;

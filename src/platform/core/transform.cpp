@@ -29,6 +29,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
   if (parent_ != nullptr) std::erase(parent_->children_, this);
   parent_ = parent;
+  Touch();
   if (parent_ != nullptr) {
     parent_->children_.push_back(this);
   } else {
@@ -72,6 +73,13 @@ Transform& Transform::root() {
   return *t;
 }
 
+bool Transform::ChangedSince(uint64_t stamp) const {
+  for (const Transform* t = this; t != nullptr; t = t->parent_) {
+    if (t->stamp_ > stamp) return true;
+  }
+  return false;
+}
+
 bool Transform::IsChildOf(const Transform& ancestor) const {
   for (const Transform* t = this; t != nullptr; t = t->parent_) {
     if (t == &ancestor) return true;
@@ -99,6 +107,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(const Vector3& p) {
   localPosition_ = parent_ == nullptr ? p : parent_->InverseTransformPoint(p);
+  Touch();
 }
 
 Quaternion Transform::rotation() const {
@@ -107,6 +116,7 @@ Quaternion Transform::rotation() const {
 
 void Transform::SetRotation(const Quaternion& q) {
   localRotation_ = (parent_ == nullptr ? q : Quaternion::Inverse(parent_->rotation()) * q).Normalized();
+  Touch();
 }
 
 Vector3 Transform::lossyScale() const {
@@ -130,6 +140,7 @@ void Transform::Rotate(const Vector3& eulerAngles, bool worldSpace) {
     SetRotation(turn * rotation());
   } else {
     localRotation_ = (localRotation_ * turn).Normalized();
+    Touch();
   }
 }
 

@@ -111,6 +111,7 @@ GameObject& World::CreateGameObject(std::string name, Transform* parent, bool do
 
   if (parent != nullptr) {
     obj.transform_->parent_ = parent;
+    obj.transform_->Touch();
     parent->children_.push_back(obj.transform_);
   }
   obj.activeInHierarchy_ = parent == nullptr || parent->gameObject().activeInHierarchy_;
@@ -175,6 +176,7 @@ GameObject& World::CloneTree(const GameObject& original, Transform* parent, IdRe
   clone.transform_->localPosition_ = from.localPosition_;
   clone.transform_->localRotation_ = from.localRotation_;
   clone.transform_->localScale_ = from.localScale_;
+  clone.transform_->Touch();
   remap[from.id_.slot] = clone.transform_->id_;
   for (size_t i = 1; i < original.components_.size(); ++i) {
     const Component& source = *original.components_[i];
@@ -407,6 +409,7 @@ void World::DestroyNow(GameObject& object) {
   if (Transform* parent = object.transform_->parent_) {
     std::erase(parent->children_, object.transform_);
     object.transform_->parent_ = nullptr;
+    object.transform_->Touch();
   }
   listsDirty_ = true;
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -34,6 +35,9 @@ constexpr btScalar kTouch = 0.001f;
 // A collider that moved more than this share of its radius in a step sweeps
 // its path for triggers.
 constexpr float kFastShare = 0.5f;
+// How far a moving proxy's broadphase box reaches ahead along its motion, in
+// half sizes of the box.
+constexpr btScalar kBoxPrediction = 4;
 
 btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
 btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
@@ -67,6 +71,12 @@ struct Owner {
   uint32_t group = 0;  // object slot of the body, or of the collider; one group never touches itself
   bool trigger = false;
   btVector3 velocity{0, 0, 0};  // before the step, for relative velocities
+  // What the object's bounds were last worked out from (DynamicsWorld).
+  struct Bounds {
+    btTransform pose = btTransform::getIdentity(), from = btTransform::getIdentity();
+    const btCollisionShape* shape = nullptr;
+    int flags = -1;  // none yet
+  } bounds;
 };
 
 struct ColliderState {
@@ -80,6 +90,7 @@ struct ColliderState {
   bool attached = false;
   bool isStatic = false;  // no Rigidbody anywhere above: scenery
   btVector3 lastOrigin{0, 0, 0};
+  uint64_t synced = 0;  // Transform stamp when the pose was last given to Bullet
   // The pose at the first sync since the last step (see PhysicsScene::window_).
   uint64_t window = 0;
   btTransform windowStart = btTransform::getIdentity();
@@ -101,6 +112,8 @@ struct BodyState {
   Vector3 lastPos;
   Quaternion lastRot;
   bool written = false;
+  btTransform writtenPose = btTransform::getIdentity();  // Bullet's pose when it was last written
+  uint64_t writtenStamp = 0;  // Transform stamp right after that write
   btVector3 preStep{0, 0, 0};
   uint64_t window = 0;
   btTransform windowStart = btTransform::getIdentity();
@@ -233,6 +246,35 @@ void NearestPerCollider(std::vector<RawHit>& hits) {
   std::stable_sort(hits.begin(), hits.end(), [](const RawHit& a, const RawHit& b) { return a.fraction < b.fraction; });
 }
 
+// Bullet works out new bounds for every awake object each step, and every
+// crow is awake. Most of them sit still between two steps, so bounds are
+// worked out again only for objects whose pose, shape or kind changed. An
+// object left alone also lets the broadphase move it to its tree of still
+// proxies, which keeps the moving tree small.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  void updateAabbs() override {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btCollisionObject* o = m_collisionObjects[i];
+      if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+      Owner* owner = OwnerOf(o);
+      if (owner == nullptr) {
+        updateSingleAabb(o);
+        continue;
+      }
+      Owner::Bounds& b = owner->bounds;
+      if (b.flags == o->getCollisionFlags() && b.shape == o->getCollisionShape() && b.pose == o->getWorldTransform() &&
+          b.from == o->getInterpolationWorldTransform()) {
+        continue;
+      }
+      updateSingleAabb(o);
+      b = {o->getWorldTransform(), o->getInterpolationWorldTransform(), o->getCollisionShape(), o->getCollisionFlags()};
+    }
+  }
+};
+
 std::unordered_map<const World*, PhysicsScene*>& Scenes() {
   static std::unordered_map<const World*, PhysicsScene*> scenes;
   return scenes;
@@ -250,6 +292,11 @@ class PhysicsScene {
     // Scenery sleeps and gets its bounds only when it moves (SyncCollider),
     // instead of every step.
     dynamics_.setForceUpdateAllAabbs(false);
+    // A flying crow leaves a tight box every step, and each move out of one
+    // costs the broadphase a re-insert and two tree queries. Boxes stretched
+    // along the motion last several steps; the exact tests after the
+    // broadphase decide every contact and hit as before.
+    broadphase_.setVelocityPrediction(kBoxPrediction);
     dynamics_.setGravity(ToBt(gravity_));
     Scenes()[&world_] = this;
   }
@@ -422,6 +469,8 @@ class PhysicsScene {
   };
 
   void AddToWorld(btCollisionObject& o, int group) {
+    // Bullet works out the bounds as it adds the object.
+    if (Owner* owner = OwnerOf(&o)) owner->bounds = {};
     const int mask = group == kStaticGroup ? kMovingGroup : (kMovingGroup | kStaticGroup);
     if (auto* body = btRigidBody::upcast(&o)) {
       dynamics_.addRigidBody(body, group, mask);
@@ -467,6 +516,7 @@ class PhysicsScene {
     o.setWorldTransform(pose);
     o.setInterpolationWorldTransform(pose);
     s.lastOrigin = pose.getOrigin();
+    s.synced = Transform::LatestStamp();
     const bool scenery = s.isStatic && !c.isTrigger;
     o.setCollisionFlags(scenery ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT);
     o.setActivationState(scenery ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
@@ -585,14 +635,12 @@ class PhysicsScene {
     BodyState& s = *r.state_;
     btRigidBody& b = *s.body;
     const Transform& t = r.transform();
-    const Vector3 p = t.position();
-    const Quaternion q = t.rotation();
-    const btTransform pose = btTransform(ToBt(q), ToBt(p)) * OffsetOf(s);
     if (s.window != window_) {
       s.window = window_;
       s.windowStart = b.getWorldTransform();
     }
     if (r.isKinematic) {
+      const btTransform pose = PoseOf(t) * OffsetOf(s);
       // Bullet takes a kinematic body's velocity from the interpolation pose
       // to the new one: the pose the step started from.
       const btVector3 from = b.getWorldTransform().getOrigin();
@@ -601,9 +649,15 @@ class PhysicsScene {
       OwnerOf(&b)->velocity = (pose.getOrigin() - s.windowStart.getOrigin()) / dt;
       s.written = false;
       if (s.primary != nullptr) NoteMove(*s.primary->state_, from, pose.getOrigin());
-    } else if (!s.written || !(p == s.lastPos) || !(q == s.lastRot)) {
-      b.setWorldTransform(pose);
-      b.setInterpolationWorldTransform(pose);
+    } else if (!s.written || t.ChangedSince(s.writtenStamp)) {
+      // Untouched since the body wrote it: nothing for the body to learn.
+      const Vector3 p = t.position();
+      const Quaternion q = t.rotation();
+      if (!s.written || !(p == s.lastPos) || !(q == s.lastRot)) {
+        const btTransform pose = btTransform(ToBt(q), ToBt(p)) * OffsetOf(s);
+        b.setWorldTransform(pose);
+        b.setInterpolationWorldTransform(pose);
+      }
     }
     s.preStep = b.getWorldTransform().getOrigin();
     if (!r.isKinematic) OwnerOf(&b)->velocity = b.getLinearVelocity();
@@ -618,6 +672,9 @@ class PhysicsScene {
       s.windowStart = o.getWorldTransform();
       s.owner.velocity.setZero();
     }
+    // Most hit zones sit still between steps: skip working out their pose.
+    if (!c.transform().ChangedSince(s.synced)) return;
+    s.synced = Transform::LatestStamp();
     const btTransform pose = PoseOf(c.transform()) * s.offset;
     if (pose.getOrigin() == o.getWorldTransform().getOrigin() && pose.getBasis() == o.getWorldTransform().getBasis()) {
       return;
@@ -637,12 +694,19 @@ class PhysicsScene {
   void WriteBack(Rigidbody& r) {
     BodyState& s = *r.state_;
     if (r.isKinematic) return;
-    const btTransform pose = s.body->getWorldTransform() * OffsetOf(s).inverse();
     Transform& t = r.transform();
-    t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
-    s.lastPos = t.position();
-    s.lastRot = t.rotation();
-    s.written = true;
+    // The same pose written over an untouched transform would change
+    // nothing, and its new stamp would wake every collider below it.
+    const btTransform& now = s.body->getWorldTransform();
+    if (!s.written || !(now == s.writtenPose) || t.ChangedSince(s.writtenStamp)) {
+      const btTransform pose = now * OffsetOf(s).inverse();
+      t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+      s.lastPos = t.position();
+      s.lastRot = t.rotation();
+      s.written = true;
+      s.writtenPose = now;
+      s.writtenStamp = Transform::LatestStamp();
+    }
     if (s.primary != nullptr) NoteMove(*s.primary->state_, s.preStep, s.body->getWorldTransform().getOrigin());
   }
 
@@ -687,10 +751,14 @@ class PhysicsScene {
       current_.push_back(p);
     }
     // Fast movers: every trigger crossed on the way counts as touched this step.
-    for (const SweepRequest& sw : sweeps_) {
-      crossed_.clear();
-      Crossed(sw, crossed_);
-      for (const Owner* o : crossed_) current_.push_back(MakePair(*sw.mover, *o));
+    // A body's colliders move together, so their sweeps go in one run.
+    std::sort(sweeps_.begin(), sweeps_.end(),
+              [](const SweepRequest& x, const SweepRequest& y) { return x.mover->group < y.mover->group; });
+    for (size_t i = 0; i < sweeps_.size();) {
+      size_t end = i + 1;
+      while (end < sweeps_.size() && sweeps_[end].mover->group == sweeps_[i].mover->group) ++end;
+      CrossedGroup(std::span(sweeps_).subspan(i, end - i));
+      i = end;
     }
     std::sort(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
     current_.erase(std::unique(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
@@ -889,21 +957,64 @@ class PhysicsScene {
     std::vector<const Owner*>& out_;
   };
 
-  // The colliders `sw`'s sphere touched on its way.
-  void Crossed(const SweepRequest& sw, std::vector<const Owner*>& out) {
-    if (sw.radius <= 1e-4f) {
-      for (const RawHit& h : Sweep(FromBt(sw.from), FromBt(sw.to), 0, true, true, sw.mover->group)) {
-        if (sw.mover->trigger || h.owner->trigger) out.push_back(h.owner);
-      }
-      return;
-    }
-    // Everything the sphere can touch lies in the box around its path.
-    CrossingTest test(sw, out);
+  // Everything a sweep's sphere can touch lies in the box around its path.
+  static btDbvtVolume PathBox(const SweepRequest& sw) {
     const btVector3 reach(sw.radius, sw.radius, sw.radius);
     btVector3 lo = sw.from, hi = sw.from;
     lo.setMin(sw.to);
     hi.setMax(sw.to);
-    broadphase_.aabbTest(lo - reach, hi + reach, test);
+    return btDbvtVolume::FromMM(lo - reach, hi + reach);
+  }
+
+  class ProxyList : public btBroadphaseAabbCallback {
+   public:
+    explicit ProxyList(std::vector<const btBroadphaseProxy*>& out) : out_(out) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+      out_.push_back(proxy);
+      return true;
+    }
+
+   private:
+    std::vector<const btBroadphaseProxy*>& out_;
+  };
+
+  // Pairs for what the sweeps of one group crossed. A broadphase query
+  // costs far more than its answer here, so the group asks once, for the
+  // box round all its paths; each sweep then tests the proxies its own box
+  // meets, the same ones a query of its own would have given.
+  void CrossedGroup(std::span<const SweepRequest> group) {
+    bool any = false;
+    btDbvtVolume all;
+    for (const SweepRequest& sw : group) {
+      if (sw.radius <= 1e-4f) {
+        crossed_.clear();
+        for (const RawHit& h : Sweep(FromBt(sw.from), FromBt(sw.to), 0, true, true, sw.mover->group)) {
+          if (sw.mover->trigger || h.owner->trigger) crossed_.push_back(h.owner);
+        }
+        for (const Owner* o : crossed_) current_.push_back(MakePair(*sw.mover, *o));
+        continue;
+      }
+      if (any) {
+        Merge(btDbvtVolume(all), PathBox(sw), all);
+      } else {
+        all = PathBox(sw);
+      }
+      any = true;
+    }
+    if (!any) return;
+    candidates_.clear();
+    ProxyList list(candidates_);
+    broadphase_.aabbTest(all.Mins(), all.Maxs(), list);
+    for (const SweepRequest& sw : group) {
+      if (sw.radius <= 1e-4f) continue;
+      crossed_.clear();
+      CrossingTest test(sw, crossed_);
+      const btDbvtVolume box = PathBox(sw);
+      for (const btBroadphaseProxy* proxy : candidates_) {
+        if (Intersect(static_cast<const btDbvtProxy*>(proxy)->leaf->volume, box)) test.process(proxy);
+      }
+      for (const Owner* o : crossed_) current_.push_back(MakePair(*sw.mover, *o));
+    }
   }
 
   World& world_;
@@ -911,7 +1022,7 @@ class PhysicsScene {
   btCollisionDispatcher dispatcher_;
   btDbvtBroadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;
-  btDiscreteDynamicsWorld dynamics_;
+  DynamicsWorld dynamics_;
   GroupFilter filter_;
   std::vector<Collider*> colliders_;  // enable order
   std::vector<Rigidbody*> bodies_;
@@ -922,6 +1033,7 @@ class PhysicsScene {
   int queryFrame_ = -1;
   uint64_t queryWindow_ = 0;
   std::vector<const Owner*> crossed_;
+  std::vector<const btBroadphaseProxy*> candidates_;
   std::vector<Pair> previous_, current_;
   std::vector<Event> events_, enters_;
 };
