@@ -18,6 +18,7 @@
 #include "platform/ads.h"
 #include "platform/anim.h"
 #include "platform/application.h"
+#include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/automation.h"
 #include "platform/backend/sdl/window_backend.h"
@@ -174,6 +175,8 @@ int RunGame(const Options& options) {
 
   if (options.headless) {
     Application::SetHeadless(true);
+    // Nothing is drawn: the pictures' pixels would only take memory.
+    Assets::ReleasePixels();
     Screen::SetSize(options.width, options.height);
   } else {
     WindowConfig config = WindowConfig::FromSettings(settings);

@@ -253,6 +253,13 @@ class Assets {
   // for `make` to end).
   static void MakeInBackground(std::vector<std::string> kinds, std::function<void()> make);
   static void WaitForBackground();
+  // Runs `make` the first time a Find misses an asset of `kind` (or All is
+  // called), on that thread; lookups of the kind on other threads wait for
+  // it. `make` must not look up its own kind.
+  static void MakeOnDemand(std::string kind, std::function<void()> make);
+  // For runs that never draw: every texture keeps its size and lets its
+  // pixels go (after the background maker is done).
+  static void ReleasePixels();
   static void Clear();  // tests; waits for the background maker first
 };
 

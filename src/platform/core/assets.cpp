@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <thread>
 #include <utility>
 
 #include "platform/log.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace rookshot {
 namespace {
@@ -23,6 +28,14 @@ struct Registry {
   std::thread::id makerId;  // while it runs
   std::vector<std::string> makerKinds;
   bool making = false;
+  // Made on the first miss of their kind, on the thread that missed.
+  struct OnDemand {
+    std::string kind;
+    std::function<void()> make;
+    bool started = false;
+    bool done = false;
+  };
+  std::vector<OnDemand> onDemand;
 
   ~Registry() { Wait(); }
   // Waits for the maker to finish and joins it; on the maker's own thread
@@ -73,14 +86,42 @@ const Asset* Assets::Find(std::string_view kind, std::string_view name) {
   std::unique_lock lock(r.mutex);
   for (;;) {
     if (auto it = r.assets.find(key); it != r.assets.end()) return it->second.get();
-    if (!r.ShouldWait(kind)) return nullptr;
+    auto demand = std::find_if(r.onDemand.begin(), r.onDemand.end(),
+                               [&](const Registry::OnDemand& d) { return d.kind == kind && !d.done; });
+    if (demand != r.onDemand.end() && !demand->started) {
+      // Clear waits for a started maker and others only append, so the
+      // index holds across the unlocked call.
+      const auto index = static_cast<size_t>(demand - r.onDemand.begin());
+      demand->started = true;
+      const std::function<void()> make = demand->make;
+      lock.unlock();
+      make();
+      lock.lock();
+      r.onDemand[index].done = true;
+      r.changed.notify_all();
+      continue;
+    }
+    if (demand == r.onDemand.end() && !r.ShouldWait(kind)) return nullptr;
     r.changed.wait(lock);
   }
+}
+
+void Assets::MakeOnDemand(std::string kind, std::function<void()> make) {
+  Registry& r = R();
+  std::lock_guard lock(r.mutex);
+  r.onDemand.push_back({std::move(kind), std::move(make)});
 }
 
 std::vector<const Asset*> Assets::All() {
   WaitForBackground();
   Registry& r = R();
+  // A miss of each kind still to be made makes it.
+  std::vector<std::string> kinds;
+  {
+    std::lock_guard lock(r.mutex);
+    for (const Registry::OnDemand& d : r.onDemand) kinds.push_back(d.kind);
+  }
+  for (const std::string& kind : kinds) Find(kind, {});
   std::lock_guard lock(r.mutex);
   std::vector<const Asset*> all;
   for (const auto& [key, asset] : r.assets) all.push_back(asset.get());
@@ -90,6 +131,10 @@ std::vector<const Asset*> Assets::All() {
 void Assets::MakeInBackground(std::vector<std::string> kinds, std::function<void()> make) {
   WaitForBackground();
   Registry& r = R();
+  // A run that ends early waits for the maker before the statics it may
+  // use (those made before now) are torn down.
+  static const bool waitAtExit = std::atexit([] { WaitForBackground(); }) == 0;
+  (void)waitAtExit;
   std::lock_guard lock(r.mutex);
   r.making = true;
   r.makerKinds = std::move(kinds);
@@ -110,10 +155,31 @@ void Assets::MakeInBackground(std::vector<std::string> kinds, std::function<void
 
 void Assets::WaitForBackground() { R().Wait(); }
 
+void Assets::ReleasePixels() {
+  WaitForBackground();
+  Registry& r = R();
+  {
+    std::lock_guard lock(r.mutex);
+    for (auto& [key, asset] : r.assets) {
+      if (auto* texture = dynamic_cast<Texture*>(asset.get())) std::vector<uint8_t>().swap(texture->pixels);
+    }
+  }
+#if defined(__GLIBC__)
+  // Most of it sat in small blocks the heap would otherwise keep.
+  malloc_trim(0);
+#endif
+}
+
 void Assets::Clear() {
   WaitForBackground();
   Registry& r = R();
-  std::lock_guard lock(r.mutex);
+  std::unique_lock lock(r.mutex);
+  // An on-demand maker at work finishes first.
+  r.changed.wait(lock, [&r] {
+    return std::none_of(r.onDemand.begin(), r.onDemand.end(),
+                        [](const Registry::OnDemand& d) { return d.started && !d.done; });
+  });
+  r.onDemand.clear();
   r.assets.clear();
 }
 
