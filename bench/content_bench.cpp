@@ -1,5 +1,6 @@
 // Start-up cost of the game's own assets: every picture, mesh, sound, piece
-// of music and clip made from nothing, as content::RegisterAll does once.
+// of music and clip made from nothing, as content::RegisterAll does once
+// (waiting for its background part).
 #include <benchmark/benchmark.h>
 
 #include "content/content.h"
@@ -14,6 +15,7 @@ void BM_ContentGenerate(benchmark::State& state) {
   for (auto _ : state) {
     Assets::Clear();
     content::RegisterAll();
+    Assets::WaitForBackground();
   }
   // What the set weighs once made.
   double pixelBytes = 0;

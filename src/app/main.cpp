@@ -19,6 +19,7 @@
 #include "platform/ads.h"
 #include "platform/anim.h"
 #include "platform/application.h"
+#include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/automation.h"
 #include "platform/backend/sdl/window_backend.h"
@@ -164,6 +165,8 @@ int RunGame(const Options& options) {
   std::unique_ptr<WindowBackend> window;
   if (options.headless) {
     Application::SetHeadless(true);
+    // Nothing is drawn: the pictures' pixels would only take memory.
+    Assets::ReleasePixels();
     Screen::SetSize(options.width, options.height);
   } else {
     WindowConfig config = WindowConfig::FromSettings(settings);

@@ -19,30 +19,54 @@
 #include "content/store_art.h"
 #include "content/textures.h"
 #include "content/ui_art.h"
+#include "platform/assets.h"
+#include "platform/gui.h"
 
 namespace rookshot::content {
 
-void RegisterAll() {
-  // The pictures and sounds take the time and need nothing from the
-  // registry: they are made side by side, then registered in this order.
-  constexpr std::array kMakers{MakeSurfaceTextures, MakeInterfaceArt, MakeSkies, MakeSounds, MakeMusic};
-  std::array<Batch, kMakers.size()> made;
-  ParallelFor(static_cast<int>(kMakers.size()),
-              [&](int i) { made[static_cast<size_t>(i)] = kMakers[static_cast<size_t>(i)](); });
-  for (Batch& batch : made) batch.Register();
-  // These look up what came before (materials name textures).
-  RegisterMaterials();
-  RegisterMeshes();
-  RegisterClips();
-  RegisterFonts();
-  RegisterStoreArt();
-  // Draws the interface icons into its own pictures.
-  RegisterClassicArt();
+namespace {
+
+// Makers that need nothing from the registry, side by side, each batch
+// registered as soon as it is done.
+template <size_t N>
+void MakeSideBySide(const std::array<Batch (*)(), N>& makers) {
+  ParallelFor(static_cast<int>(N), [&](int i) { makers[static_cast<size_t>(i)]().Register(); });
+}
+
+// The makers' threads leave their scratch memory free but held in their own
+// heaps; hand it back rather than keep it resident for the run.
+void ReturnScratch() {
 #if defined(__GLIBC__)
-  // The makers' threads leave their scratch memory free but held in their
-  // own heaps; hand it back rather than keep it resident for the run.
   malloc_trim(0);
 #endif
+}
+
+}  // namespace
+
+void RegisterAll() {
+  // Fonts are only names; the first frame's text needs them at once.
+  RegisterFonts();
+  // Sounds and music wait for the first clip asked for: a splash, a menu
+  // with the sound off or a benchmark never pays for them.
+  Assets::MakeOnDemand(std::string(AudioClip::kKind), [] {
+    MakeSideBySide(std::array{MakeSounds, MakeMusic});
+    ReturnScratch();
+  });
+  // The rest is made in the background: the window opens and the first
+  // scene reads meanwhile, waiting only for the names it asks for.
+  Assets::MakeInBackground({std::string(Texture::kKind), std::string(Sprite::kKind), std::string(Material::kKind),
+                            std::string(Mesh::kKind), std::string(AnimationClip::kKind), std::string(GUISkin::kKind)},
+                           [] {
+                             MakeSideBySide(std::array{MakeSurfaceTextures, MakeInterfaceArt, MakeSkies});
+                             // These look up what came before (materials name textures).
+                             RegisterMaterials();
+                             RegisterMeshes();
+                             RegisterClips();
+                             RegisterStoreArt();
+                             // Draws the interface icons into its own pictures.
+                             RegisterClassicArt();
+                             ReturnScratch();
+                           });
 }
 
 }  // namespace rookshot::content

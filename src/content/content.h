@@ -4,6 +4,8 @@
 namespace rookshot::content {
 
 // Registers every asset of the game. Call once, before any scene is read.
+// Most of it is made in the background: a lookup waits for its asset, and
+// Assets::WaitForBackground for all of it.
 void RegisterAll();
 
 }  // namespace rookshot::content

@@ -1,6 +1,7 @@
 #include "content/synth.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "platform/assets.h"
@@ -8,8 +9,10 @@
 namespace rookshot::content {
 
 const float* detail::SineTable() {
-  static const std::vector<float> table = [] {
-    std::vector<float> t(kSineSteps + 1);
+  // Not a vector: a background maker may still read it while statics are
+  // torn down at exit.
+  static const std::array<float, kSineSteps + 1> table = [] {
+    std::array<float, kSineSteps + 1> t{};
     for (int i = 0; i <= kSineSteps; ++i) t[i] = std::sin(2 * Mathf::kPi * static_cast<float>(i) / kSineSteps);
     return t;
   }();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -228,7 +229,8 @@ struct FieldTraits<AssetRef<T>> {
 };
 
 // The registry. Content registers everything at start-up, before any scene
-// is read; names are unique within a kind.
+// is read, some of it from a background maker; names are unique within a
+// kind. Every call is safe from any thread.
 class Assets {
  public:
   // Takes ownership; a second asset of the same kind and name replaces nothing
@@ -243,8 +245,22 @@ class Assets {
   static const T* Find(std::string_view name) {
     return static_cast<const T*>(Find(T::kKind, name));
   }
+  // Waits for the background maker first.
   static std::vector<const Asset*> All();
-  static void Clear();  // tests
+  // Runs `make` on a thread of its own, adding assets as it goes, so start-up
+  // need not wait for what it does not draw. Until `make` returns, a Find
+  // that misses an asset of one of `kinds` waits for the name to appear (or
+  // for `make` to end).
+  static void MakeInBackground(std::vector<std::string> kinds, std::function<void()> make);
+  static void WaitForBackground();
+  // Runs `make` the first time a Find misses an asset of `kind` (or All is
+  // called), on that thread; lookups of the kind on other threads wait for
+  // it. `make` must not look up its own kind.
+  static void MakeOnDemand(std::string kind, std::function<void()> make);
+  // For runs that never draw: every texture keeps its size and lets its
+  // pixels go (after the background maker is done).
+  static void ReleasePixels();
+  static void Clear();  // tests; waits for the background maker first
 };
 
 }  // namespace rookshot

@@ -1,17 +1,65 @@
 #include "platform/assets.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "platform/log.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace rookshot {
 namespace {
 
 using AssetKey = std::pair<std::string, std::string>;  // kind, name
 
-std::map<AssetKey, std::unique_ptr<Asset>, std::less<>>& Registry() {
-  static std::map<AssetKey, std::unique_ptr<Asset>, std::less<>> registry;
+// Guarded by one lock: a background maker adds while the game looks up.
+struct Registry {
+  std::mutex mutex;
+  std::condition_variable changed;  // an asset added, or the maker done
+  std::map<AssetKey, std::unique_ptr<Asset>, std::less<>> assets;
+  std::thread maker;
+  std::thread::id makerId;  // while it runs
+  std::vector<std::string> makerKinds;
+  bool making = false;
+  // Made on the first miss of their kind, on the thread that missed.
+  struct OnDemand {
+    std::string kind;
+    std::function<void()> make;
+    bool started = false;
+    bool done = false;
+  };
+  std::vector<OnDemand> onDemand;
+
+  ~Registry() { Wait(); }
+  // Waits for the maker to finish and joins it; on the maker's own thread
+  // there is nothing to wait for.
+  void Wait() {
+    std::thread done;
+    {
+      std::unique_lock lock(mutex);
+      if (makerId == std::this_thread::get_id()) return;
+      changed.wait(lock, [this] { return !making; });
+      done = std::move(maker);
+    }
+    if (done.joinable()) done.join();
+  }
+  // Whether a miss should wait for the maker: only for a kind it makes, and
+  // never on its own thread, which would wait for itself.
+  bool ShouldWait(std::string_view kind) const {
+    return making && makerId != std::this_thread::get_id() &&
+           std::find(makerKinds.begin(), makerKinds.end(), kind) != makerKinds.end();
+  }
+};
+
+Registry& R() {
+  static Registry registry;
   return registry;
 }
 
@@ -19,26 +67,120 @@ std::map<AssetKey, std::unique_ptr<Asset>, std::less<>>& Registry() {
 
 const Asset& Assets::Add(std::unique_ptr<Asset> asset) {
   AssetKey key{std::string(asset->Kind()), asset->name()};
-  auto& registry = Registry();
-  if (auto it = registry.find(key); it != registry.end()) {
+  Registry& r = R();
+  std::unique_lock lock(r.mutex);
+  if (auto it = r.assets.find(key); it != r.assets.end()) {
+    lock.unlock();
     Log("assets: a ", key.first, " named \"", key.second, "\" exists already; the second one is ignored");
     return *it->second;
   }
-  return *registry.emplace(std::move(key), std::move(asset)).first->second;
+  const Asset& added = *r.assets.emplace(std::move(key), std::move(asset)).first->second;
+  lock.unlock();
+  r.changed.notify_all();
+  return added;
 }
 
 const Asset* Assets::Find(std::string_view kind, std::string_view name) {
-  auto& registry = Registry();
-  auto it = registry.find(AssetKey{std::string(kind), std::string(name)});
-  return it == registry.end() ? nullptr : it->second.get();
+  Registry& r = R();
+  const AssetKey key{std::string(kind), std::string(name)};
+  std::unique_lock lock(r.mutex);
+  for (;;) {
+    if (auto it = r.assets.find(key); it != r.assets.end()) return it->second.get();
+    auto demand = std::find_if(r.onDemand.begin(), r.onDemand.end(),
+                               [&](const Registry::OnDemand& d) { return d.kind == kind && !d.done; });
+    if (demand != r.onDemand.end() && !demand->started) {
+      // Clear waits for a started maker and others only append, so the
+      // index holds across the unlocked call.
+      const auto index = static_cast<size_t>(demand - r.onDemand.begin());
+      demand->started = true;
+      const std::function<void()> make = demand->make;
+      lock.unlock();
+      make();
+      lock.lock();
+      r.onDemand[index].done = true;
+      r.changed.notify_all();
+      continue;
+    }
+    if (demand == r.onDemand.end() && !r.ShouldWait(kind)) return nullptr;
+    r.changed.wait(lock);
+  }
+}
+
+void Assets::MakeOnDemand(std::string kind, std::function<void()> make) {
+  Registry& r = R();
+  std::lock_guard lock(r.mutex);
+  r.onDemand.push_back({std::move(kind), std::move(make)});
 }
 
 std::vector<const Asset*> Assets::All() {
+  WaitForBackground();
+  Registry& r = R();
+  // A miss of each kind still to be made makes it.
+  std::vector<std::string> kinds;
+  {
+    std::lock_guard lock(r.mutex);
+    for (const Registry::OnDemand& d : r.onDemand) kinds.push_back(d.kind);
+  }
+  for (const std::string& kind : kinds) Find(kind, {});
+  std::lock_guard lock(r.mutex);
   std::vector<const Asset*> all;
-  for (const auto& [key, asset] : Registry()) all.push_back(asset.get());
+  for (const auto& [key, asset] : r.assets) all.push_back(asset.get());
   return all;
 }
 
-void Assets::Clear() { Registry().clear(); }
+void Assets::MakeInBackground(std::vector<std::string> kinds, std::function<void()> make) {
+  WaitForBackground();
+  Registry& r = R();
+  // A run that ends early waits for the maker before the statics it may
+  // use (those made before now) are torn down.
+  static const bool waitAtExit = std::atexit([] { WaitForBackground(); }) == 0;
+  (void)waitAtExit;
+  std::lock_guard lock(r.mutex);
+  r.making = true;
+  r.makerKinds = std::move(kinds);
+  r.maker = std::thread([&r, make = std::move(make)] {
+    {
+      std::lock_guard started(r.mutex);
+      r.makerId = std::this_thread::get_id();
+    }
+    make();
+    {
+      std::lock_guard done(r.mutex);
+      r.making = false;
+      r.makerId = {};
+    }
+    r.changed.notify_all();
+  });
+}
+
+void Assets::WaitForBackground() { R().Wait(); }
+
+void Assets::ReleasePixels() {
+  WaitForBackground();
+  Registry& r = R();
+  {
+    std::lock_guard lock(r.mutex);
+    for (auto& [key, asset] : r.assets) {
+      if (auto* texture = dynamic_cast<Texture*>(asset.get())) std::vector<uint8_t>().swap(texture->pixels);
+    }
+  }
+#if defined(__GLIBC__)
+  // Most of it sat in small blocks the heap would otherwise keep.
+  malloc_trim(0);
+#endif
+}
+
+void Assets::Clear() {
+  WaitForBackground();
+  Registry& r = R();
+  std::unique_lock lock(r.mutex);
+  // An on-demand maker at work finishes first.
+  r.changed.wait(lock, [&r] {
+    return std::none_of(r.onDemand.begin(), r.onDemand.end(),
+                        [](const Registry::OnDemand& d) { return d.started && !d.done; });
+  });
+  r.onDemand.clear();
+  r.assets.clear();
+}
 
 }  // namespace rookshot

@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <charconv>
 #include <deque>
@@ -34,7 +35,8 @@ struct PassState {
   std::deque<PointerEvent> pending;
   bool down = false;
   const ImDrawData* drawData = nullptr;
-  const GUISkin* defaultSkin = nullptr;
+  // Set by content, which may be made on a background thread.
+  std::atomic<const GUISkin*> defaultSkin = nullptr;
   GuiBackend backend;
 };
 
@@ -266,7 +268,8 @@ const GUISkin& GUI::BuiltInSkin() {
 
 const GUISkin& GUI::CurrentSkin() {
   if (skin != nullptr) return *skin;
-  return S().defaultSkin != nullptr ? *S().defaultSkin : BuiltInSkin();
+  const GUISkin* fallback = S().defaultSkin.load();
+  return fallback != nullptr ? *fallback : BuiltInSkin();
 }
 
 void GUI::SetDefaultSkin(const GUISkin* skin) { S().defaultSkin = skin; }

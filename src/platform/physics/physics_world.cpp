@@ -282,10 +282,24 @@ std::unordered_map<const World*, PhysicsScene*>& Scenes() {
 
 }  // namespace
 
+namespace {
+
+// A few hundred pairs touch at once at most here; Bullet's default pools of
+// 4096 would keep megabytes resident, and past the pools it uses the heap.
+btDefaultCollisionConstructionInfo SmallPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+
+}  // namespace
+
 class PhysicsScene {
  public:
   explicit PhysicsScene(World& world)
       : world_(world),
+        config_(SmallPools()),
         dispatcher_(&config_),
         dynamics_(&dispatcher_, &broadphase_, &solver_, &config_) {
     broadphase_.getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
