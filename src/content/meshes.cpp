@@ -240,9 +240,10 @@ void Terrain(const TerrainShape& t) {
   constexpr int kSide = kTerrainCells + 1;
   constexpr float kCell = kTerrainSide / kTerrainCells;
   constexpr float kHalf = kTerrainSide / 2;
+  constexpr size_t kPoints = static_cast<size_t>(kSide) * kSide;
   std::vector<uint32_t> g, b;
-  g.reserve(kSide * kSide);
-  b.reserve(kSide * kSide);
+  g.reserve(kPoints);
+  b.reserve(kPoints);
   for (int j = 0; j < kSide; ++j) {
     for (int i = 0; i < kSide; ++i) {
       const float x = static_cast<float>(i) * kCell - kHalf;

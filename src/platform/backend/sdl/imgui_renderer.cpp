@@ -31,7 +31,7 @@ bool Pictures(const ImDrawData& data, const ImDrawList& list, const ImDrawCmd& c
   const ImVec2 origin = data.DisplayPos;
   const ImVec2 scale = data.FramebufferScale;
   for (unsigned quad = 0; quad < command.ElemCount / 6; ++quad) {
-    const ImDrawIdx* idx = list.IdxBuffer.Data + command.IdxOffset + quad * 6;
+    const ImDrawIdx* idx = list.IdxBuffer.Data + command.IdxOffset + size_t{quad} * 6;
     const unsigned first = idx[0];
     const ImDrawVert* v = list.VtxBuffer.Data + command.VtxOffset + first;
     const bool quadOrder =
@@ -62,7 +62,8 @@ std::optional<Color> UniformTexel(const Texture& texture) {
   for (size_t i = 1; i < texels; ++i) {
     if (p[i * 4] != p[0] || p[i * 4 + 1] != p[1] || p[i * 4 + 2] != p[2] || p[i * 4 + 3] != p[3]) return std::nullopt;
   }
-  return Color{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+  const auto unit = [](uint8_t v) { return static_cast<float>(v) / 255.0f; };
+  return Color{unit(p[0]), unit(p[1]), unit(p[2]), unit(p[3])};
 }
 
 Color Times(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
