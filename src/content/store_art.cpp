@@ -5,7 +5,7 @@
 //
 // Index
 //   - Materials: flat tints over "white"
-//   - Rifles: one builder, six specifications
+//   - Rifles: one builder, six designs
 //   - Armour, health kits, ammunition, coins
 //   - Cards and icons
 //   - The carousel clip
