@@ -1,5 +1,6 @@
 #include "platform/backend/sdl/gpu_cache.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/backend/sdl/mesh_lod.h"
@@ -7,13 +8,43 @@
 namespace rookshot::gl {
 namespace {
 
+// The next level down: each texel the rounded mean of the 2x2 above it (a
+// side of one texel stays one).
+std::vector<uint8_t> HalveTexels(const std::vector<uint8_t>& above, int width, int height, int& outW, int& outH) {
+  outW = std::max(1, width / 2);
+  outH = std::max(1, height / 2);
+  std::vector<uint8_t> below(static_cast<size_t>(outW) * outH * 4);
+  for (int y = 0; y < outH; ++y) {
+    const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
+    for (int x = 0; x < outW; ++x) {
+      const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
+      for (int c = 0; c < 4; ++c) {
+        const auto at = [&](int px, int py) { return above[(static_cast<size_t>(py) * width + px) * 4 + c]; };
+        const int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
+        below[(static_cast<size_t>(y) * outW + x) * 4 + c] = static_cast<uint8_t>((sum + 2) / 4);
+      }
+    }
+  }
+  return below;
+}
+
 GLuint MakeTexture(int width, int height, const uint8_t* rgba) {
   GLuint name = 0;
   glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  glGenerateMipmap(GL_TEXTURE_2D);
+  // The levels below are made here: a software driver's own mipmap pass
+  // costs a few hundred milliseconds the first time, on the first frame.
+  std::vector<uint8_t> level(rgba, rgba + static_cast<size_t>(width) * height * 4);
+  int w = width, h = height;
+  for (GLint index = 1; w > 1 || h > 1; ++index) {
+    int nw = 0, nh = 0;
+    level = HalveTexels(level, w, h, nw, nh);
+    w = nw;
+    h = nh;
+    glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
