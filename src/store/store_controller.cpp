@@ -354,89 +354,52 @@ void StoreController::ChangeCoins() {
   CoinsPurchasedOrNot();
 }
 
-void StoreController::GunPurchasedOrNot() {
+// The price row of an item paid in coins: price, coin icon and buy button
+// while it is for sale; the cash icon belongs to coin packs alone.
+void StoreController::ShowCoinPrice(bool forSale) {
+  Show(priceImage, forSale);
+  Show(cashTex, false);
+  Show(coinsTex, forSale);
+  Show(buyBtn, forSale);
+}
+
+// A gun or armour: locked with its price until bought, then tagged
+// "purchased" unless it is the one equipped.
+void StoreController::ShowEquippable(bool bought, bool equipped) {
   Show(purchasedTag, false);
-  if (Bought(kGun, gunCounter)) {
-    Show(priceImage, false);
-    Show(cashTex, false);
-    Show(coinsTex, false);
-    Show(buyBtn, false);
-    Show(purchasedTag, gunCounter != Prefs::GetInt(kGunEquipped));
-    Show(lockGO, false);
-  } else {
-    Show(priceImage, true);
-    Show(cashTex, false);
-    Show(coinsTex, true);
-    Show(buyBtn, true);
-    Show(purchasedTag, false);
-    Show(lockGO, true);
-  }
+  ShowCoinPrice(!bought);
+  Show(purchasedTag, bought && !equipped);
+  Show(lockGO, !bought);
+}
+
+void StoreController::GunPurchasedOrNot() {
+  ShowEquippable(Bought(kGun, gunCounter), gunCounter == Prefs::GetInt(kGunEquipped));
 }
 
 void StoreController::ArmourPurchasedOrNot() {
-  Show(purchasedTag, false);
-  if (Bought(kArmour, armourCounter)) {
-    Show(priceImage, false);
-    Show(cashTex, false);
-    Show(coinsTex, false);
-    Show(buyBtn, false);
-    Show(purchasedTag, armourCounter != Prefs::GetInt(kArmourEquipped));
-    Show(lockGO, false);
-  } else {
-    Show(priceImage, true);
-    Show(coinsTex, true);
-    Show(cashTex, false);
-    Show(buyBtn, true);
-    Show(purchasedTag, false);
-    Show(lockGO, true);
-  }
+  ShowEquippable(Bought(kArmour, armourCounter), armourCounter == Prefs::GetInt(kArmourEquipped));
 }
 
 void StoreController::HealthKitPurchasedOrNot() {
-  if (Bought(kHealthKit, healthKitCounter)) {
-    Show(priceImage, false);
-    Show(cashTex, false);
-    Show(coinsTex, false);
-    Show(buyBtn, false);
-    Show(newPurchasedTag, true);
-  } else {
-    Show(priceImage, true);
-    Show(coinsTex, true);
-    Show(cashTex, false);
-    Show(buyBtn, true);
-    Show(newPurchasedTag, false);
-  }
+  const bool bought = Bought(kHealthKit, healthKitCounter);
+  ShowCoinPrice(!bought);
+  Show(newPurchasedTag, bought);
 }
 
 void StoreController::BulletsPurchasedOrNot() {
-  if (Bought(kBullets, bulletsCounter)) {
-    Show(priceImage, false);
-    Show(cashTex, false);
-    Show(buyBtn, false);
-    Show(coinsTex, false);
-    Show(newPurchasedTag, true);
-  } else {
-    Show(priceImage, true);
-    Show(cashTex, false);
-    Show(coinsTex, true);
-    Show(buyBtn, true);
-    Show(newPurchasedTag, false);
-  }
+  const bool bought = Bought(kBullets, bulletsCounter);
+  ShowCoinPrice(!bought);
+  Show(newPurchasedTag, bought);
 }
 
+// Coin packs are paid in cash; a bought pack leaves the coin icon as it was.
 void StoreController::CoinsPurchasedOrNot() {
-  if (Bought(kCoins, coinsCounter)) {
-    Show(priceImage, false);
-    Show(cashTex, false);
-    Show(buyBtn, false);
-    Show(newPurchasedTag, true);
-  } else {
-    Show(priceImage, true);
-    Show(cashTex, true);
-    Show(coinsTex, false);
-    Show(buyBtn, true);
-    Show(newPurchasedTag, false);
-  }
+  const bool bought = Bought(kCoins, coinsCounter);
+  Show(priceImage, !bought);
+  Show(cashTex, !bought);
+  if (!bought) Show(coinsTex, false);
+  Show(buyBtn, !bought);
+  Show(newPurchasedTag, bought);
 }
 
 // Every per-item mirror agrees with the equipped index, whichever item is on

@@ -149,6 +149,8 @@ class StoreController final : public Behaviour {
   void CancelPendingDisplay();
   // Per-item "Equipped" keys written from the two equipped indices.
   void MirrorEquipped(const char* stem, const char* indexKey, size_t count) const;
+  void ShowCoinPrice(bool forSale);
+  void ShowEquippable(bool bought, bool equipped);
   const std::vector<int>* StarTable(int weapon) const;
   // Runs on the main loop: grants a paid order once, saves, then says so.
   void OnPaymentResult(const PaymentResult& result);
