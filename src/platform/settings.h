@@ -52,6 +52,15 @@ bool ApplyKeyValueList(std::string_view list,
                        const std::function<bool(std::string_view key, std::string_view value, std::string* why)>& apply,
                        std::string_view usage, std::string* why);
 
+// A simulated service's command-line flag (`--ads`, `--payment`): a preset
+// word, taken by `preset` when it knows it, else a key=value list through
+// `apply`, the keys of the service's settings section. False, with `error`
+// reading "<flag>: why", when the value is neither.
+bool ApplyServiceFlag(std::string_view flag, std::string_view value,
+                      const std::function<bool(std::string_view word)>& preset,
+                      const std::function<bool(std::string_view key, std::string_view value, std::string* why)>& apply,
+                      std::string_view usage, std::string* error);
+
 // Every key of `section` through `apply`, in order; a key it refuses is
 // logged with the place it was written ("[section]" when it has none) and
 // the rest go on.

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "platform/ads.h"
-#include "platform/text.h"
 #include "platform/settings.h"
 
 namespace rookshot {
@@ -56,29 +55,26 @@ AdsConfig AdsConfig::FromSettings(const Settings& settings) {
 }
 
 bool AdsConfig::ApplyFlag(std::string_view value, std::string* error) {
-  auto fail = [error](const std::string& why) {
-    if (error != nullptr) *error = "--ads: " + why;
-    return false;
-  };
-  constexpr const char* kUsage = "expected ok, fail, slow or a list such as fill=0.5,latency-ms=200,fail=true";
-
   AdsConfig next = *this;
-  value = TrimText(value);
-  if (value == "ok") {
-    next.fill = 1.0;
-    next.failAll = false;
-  } else if (value == "fail") {
-    next.failAll = true;
-  } else if (value == "slow") {
-    next.latencyMs = 3000;
-  } else if (value.empty() || value.find('=') == std::string_view::npos) {
-    return fail("unknown value '" + std::string(value) + "'; " + kUsage);
-  } else {
-    std::string why;
-    const auto apply = [&next](std::string_view key, std::string_view v, std::string* w) {
-      return ApplyKey(next, key, v, w);
-    };
-    if (!ApplyKeyValueList(value, apply, kUsage, &why)) return fail(why);
+  const auto preset = [&next](std::string_view word) {
+    if (word == "ok") {
+      next.fill = 1.0;
+      next.failAll = false;
+    } else if (word == "fail") {
+      next.failAll = true;
+    } else if (word == "slow") {
+      next.latencyMs = 3000;
+    } else {
+      return false;
+    }
+    return true;
+  };
+  const auto apply = [&next](std::string_view key, std::string_view v, std::string* why) {
+    return ApplyKey(next, key, v, why);
+  };
+  if (!ApplyServiceFlag("--ads", value, preset, apply,
+                        "expected ok, fail, slow or a list such as fill=0.5,latency-ms=200,fail=true", error)) {
+    return false;
   }
   *this = std::move(next);
   return true;

@@ -138,6 +138,22 @@ bool ApplyKeyValueList(std::string_view list,
   }
 }
 
+bool ApplyServiceFlag(std::string_view flag, std::string_view value,
+                      const std::function<bool(std::string_view)>& preset,
+                      const std::function<bool(std::string_view, std::string_view, std::string*)>& apply,
+                      std::string_view usage, std::string* error) {
+  value = TrimText(value);
+  if (preset(value)) return true;
+  std::string why;
+  if (value.find('=') == std::string_view::npos) {
+    why = "unknown value '" + std::string(value) + "'; " + std::string(usage);
+  } else if (ApplyKeyValueList(value, apply, usage, &why)) {
+    return true;
+  }
+  if (error != nullptr) *error = std::string(flag) + ": " + why;
+  return false;
+}
+
 void ApplySettingsSection(const Settings& settings, std::string_view section,
                           const std::function<bool(std::string_view, std::string_view, std::string*)>& apply) {
   for (const std::string& key : settings.Keys(section)) {

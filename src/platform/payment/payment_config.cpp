@@ -4,7 +4,6 @@
 
 #include "platform/payment.h"
 #include "platform/settings.h"
-#include "platform/text.h"
 
 namespace rookshot {
 namespace {
@@ -28,27 +27,25 @@ PaymentConfig PaymentConfig::FromSettings(const Settings& settings) {
 }
 
 bool PaymentConfig::ApplyFlag(std::string_view value, std::string* error) {
-  auto fail = [error](const std::string& why) {
-    if (error != nullptr) *error = "--payment: " + why;
-    return false;
-  };
-  constexpr const char* kUsage = "expected ok, fail, slow or a list such as latency-ms=200,fail=true";
   PaymentConfig next = *this;
-  value = TrimText(value);
-  if (value == "ok") {
-    next.failAll = false;
-  } else if (value == "fail") {
-    next.failAll = true;
-  } else if (value == "slow") {
-    next.latencyMs = 3000;
-  } else if (value.find('=') == std::string_view::npos) {
-    return fail("unknown value '" + std::string(value) + "'; " + kUsage);
-  } else {
-    std::string why;
-    const auto apply = [&next](std::string_view key, std::string_view v, std::string* w) {
-      return ApplyKey(next, key, v, w);
-    };
-    if (!ApplyKeyValueList(value, apply, kUsage, &why)) return fail(why);
+  const auto preset = [&next](std::string_view word) {
+    if (word == "ok") {
+      next.failAll = false;
+    } else if (word == "fail") {
+      next.failAll = true;
+    } else if (word == "slow") {
+      next.latencyMs = 3000;
+    } else {
+      return false;
+    }
+    return true;
+  };
+  const auto apply = [&next](std::string_view key, std::string_view v, std::string* why) {
+    return ApplyKey(next, key, v, why);
+  };
+  if (!ApplyServiceFlag("--payment", value, preset, apply,
+                        "expected ok, fail, slow or a list such as latency-ms=200,fail=true", error)) {
+    return false;
   }
   *this = next;
   return true;
