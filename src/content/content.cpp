@@ -3,10 +3,6 @@
 
 #include <array>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include "content/classic_art.h"
 #include "content/clips.h"
 #include "content/fonts.h"
@@ -19,6 +15,7 @@
 #include "content/store_art.h"
 #include "content/textures.h"
 #include "content/ui_art.h"
+#include "platform/application.h"
 #include "platform/assets.h"
 #include "platform/gui.h"
 
@@ -35,11 +32,7 @@ void MakeSideBySide(const std::array<Batch (*)(), N>& makers) {
 
 // The makers' threads leave their scratch memory free but held in their own
 // heaps; hand it back rather than keep it resident for the run.
-void ReturnScratch() {
-#if defined(__GLIBC__)
-  malloc_trim(0);
-#endif
-}
+void ReturnScratch() { Application::ReturnFreedMemory(); }
 
 }  // namespace
 

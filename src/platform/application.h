@@ -39,6 +39,10 @@ class Application {
   static void SetSleepTimeout(int seconds);
   static int sleepTimeout();
 
+  // Hands memory the game has freed back to the system instead of keeping
+  // it resident (after a scene switch, after start-up's scratch work).
+  static void ReturnFreedMemory();
+
   // No window and no browser: set for --headless runs and tests.
   static void SetHeadless(bool headless);
   static bool headless();

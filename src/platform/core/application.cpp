@@ -9,6 +9,9 @@
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <atomic>
 #include <cstdio>
@@ -192,6 +195,12 @@ void Application::SetSleepTimeout(int seconds) {
   gSleepTimeout = seconds;
 }
 int Application::sleepTimeout() { return gSleepTimeout; }
+
+void Application::ReturnFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
 
 void Application::SetHeadless(bool headless) { gHeadless = headless; }
 bool Application::headless() { return gHeadless; }

@@ -4,10 +4,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
+#include "platform/application.h"
 #include "platform/assets.h"
 #include "platform/log.h"
 #include "platform/scenes/scene_build.h"
@@ -28,14 +26,6 @@ SceneManager* gCurrent = nullptr;
 // Objects made per frame by a background load; small enough to keep a
 // frame short, large enough that a big scene takes a handful of frames.
 constexpr size_t kObjectsPerFrame = 200;
-
-// A scene switch frees the old scene at once; hand the memory back rather
-// than keep it resident for the rest of the run, where phones count it.
-void ReturnFreedMemory() {
-#if defined(__GLIBC__)
-  malloc_trim(0);
-#endif
-}
 
 }  // namespace
 
@@ -246,7 +236,8 @@ struct SceneManager::Impl {
     activeName = load.entry().name;
     activeIndex = load.entry().index;
     ++loadCounts[activeName];
-    ReturnFreedMemory();
+    // The old scene was freed at once; phones count what stays resident.
+    Application::ReturnFreedMemory();
   }
 
   // Runs a load's steps; all of them when `now`, else one.
