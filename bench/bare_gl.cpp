@@ -1,8 +1,9 @@
 // rookshot-bench-bare: the render benchmark's geometry drawn by SDL2 and GL
 // alone, one instanced draw per mesh, no engine: the yardstick the game's
 // frame is held against. Reads what `rookshot-bench-render --dump` wrote:
-// version 1 for the benchmark scene's fixed camera, version 2 (--game)
-// with each draw's own view.
+// version 1, the benchmark scene's meshes in one colour each from its fixed
+// camera; version 3 (--game), a whole frame of the game, every pass with
+// the game's own shaders and textures (bare_frame.h).
 //
 //   rookshot-bench-bare FILE [--frames N] [--size WxH]
 #include <SDL.h>
@@ -13,9 +14,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "bare_frame.h"
 #include "render_stats.h"
 
 namespace {
@@ -25,7 +28,6 @@ struct Group {
   GLsizei indices = 0;
   GLsizei instances = 0;
   float color[4] = {};
-  float viewProj[16] = {};
 };
 
 const char* kVertex = R"(#version 330 core
@@ -78,6 +80,29 @@ Mat ViewProj(float aspect) {
   return Multiply(p, Multiply(rot, move));
 }
 
+// Times `frames` frames of `draw` and prints the figures, then closes.
+int Run(SDL_Window* window, SDL_GLContext context, int frames, std::chrono::steady_clock::time_point processStart,
+        const std::function<void()>& draw, int drawCalls, int64_t triangles) {
+  std::vector<double> ms;
+  double firstFrameMs = 0;
+  for (int i = 0; i < frames; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) {
+    }
+    draw();
+    SDL_GL_SwapWindow(window);
+    const auto end = std::chrono::steady_clock::now();
+    if (i == 0) firstFrameMs = std::chrono::duration<double, std::milli>(end - processStart).count();
+    ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+  }
+  rookshot::bench::PrintFrameFigures("bare", ms, firstFrameMs, drawCalls, std::vector<int64_t>{triangles});
+  SDL_GL_DeleteContext(context);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,8 +119,8 @@ int main(int argc, char** argv) {
   std::ifstream in(argv[1], std::ios::binary);
   char magic[4] = {};
   in.read(magic, 4);
-  const bool ownViews = std::memcmp(magic, "RBG2", 4) == 0;
-  if (!in || (!ownViews && std::memcmp(magic, "RBG1", 4) != 0)) {
+  const bool wholeFrame = std::memcmp(magic, "RBG3", 4) == 0;
+  if (!in || (!wholeFrame && std::memcmp(magic, "RBG1", 4) != 0)) {
     std::fprintf(stderr, "%s: not a geometry dump\n", argv[1]);
     return 2;
   }
@@ -114,6 +139,17 @@ int main(int argc, char** argv) {
     return 3;
   }
   SDL_GL_SetSwapInterval(0);
+
+  if (wholeFrame) {
+    rookshot::bench::BareFrame frame;
+    std::string error;
+    if (!frame.Load(in, &error)) {
+      std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
+      return 2;
+    }
+    return Run(window, context, frames, processStart, [&] { frame.Draw(width, height); }, frame.drawCalls(),
+               frame.triangles());
+  }
 
   const GLuint program = glCreateProgram();
   glAttachShader(program, Compile(GL_VERTEX_SHADER, kVertex));
@@ -138,7 +174,6 @@ int main(int argc, char** argv) {
     const uint32_t instances = u32();
     std::vector<float> models(instances * 16);
     in.read(reinterpret_cast<char*>(models.data()), static_cast<std::streamsize>(models.size() * 4));
-    if (ownViews) in.read(reinterpret_cast<char*>(g.viewProj), sizeof(g.viewProj));
     g.indices = static_cast<GLsizei>(indices);
     g.instances = static_cast<GLsizei>(instances);
     triangles += static_cast<int64_t>(indices / 3) * instances;
@@ -152,13 +187,7 @@ int main(int argc, char** argv) {
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<const void*>(12));
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size() * 4), models.data(), GL_STATIC_DRAW);
-    for (GLuint c = 0; c < 4; ++c) {
-      glEnableVertexAttribArray(3 + c);
-      glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, 64, reinterpret_cast<const void*>(static_cast<size_t>(c) * 16));
-      glVertexAttribDivisor(3 + c, 1);
-    }
+    rookshot::bench::UploadInstances(models);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[2]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibo.size() * 4), ibo.data(), GL_STATIC_DRAW);
   }
@@ -176,31 +205,14 @@ int main(int argc, char** argv) {
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);
-  std::vector<double> ms;
-  double firstFrameMs = 0;
-  for (int i = 0; i < frames; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    SDL_Event e;
-    while (SDL_PollEvent(&e) != 0) {
-    }
+  return Run(window, context, frames, processStart, [&] {
     glViewport(0, 0, width, height);
     glClearColor(0.56f, 0.7f, 0.85f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (const Group& g : groups) {
-      if (ownViews) glUniformMatrix4fv(viewProjAt, 1, GL_FALSE, g.viewProj);
       glUniform4fv(colorAt, 1, g.color);
       glBindVertexArray(g.vao);
       glDrawElementsInstanced(GL_TRIANGLES, g.indices, GL_UNSIGNED_INT, nullptr, g.instances);
     }
-    SDL_GL_SwapWindow(window);
-    const auto end = std::chrono::steady_clock::now();
-    if (i == 0) firstFrameMs = std::chrono::duration<double, std::milli>(end - processStart).count();
-    ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-  }
-  rookshot::bench::PrintFrameFigures("bare", ms, firstFrameMs, static_cast<int>(groups.size()),
-                                     std::vector<int64_t>{triangles});
-  SDL_GL_DeleteContext(context);
-  SDL_DestroyWindow(window);
-  SDL_Quit();
-  return 0;
+  }, static_cast<int>(groups.size()), triangles);
 }

@@ -3,7 +3,10 @@
 # on a private virtual display with Mesa's software renderer on two
 # threads, and prints both sets of figures and the frame-time ratio; then
 # the same for the game itself, a view at a time (each field unzoomed and
-# through the scope), with start-up, the main scene's load and memory.
+# through the scope): the bare program replays the whole frame the game
+# submitted, every pass with the game's own shaders and textures. Start-up
+# and memory are held against the plain bare program of the first run,
+# which opens a window and draws geometry and nothing else.
 #   bench/render-compare.sh [BUILD_DIR]   (default build/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,6 +21,8 @@ bare=$(run "$build/bench/rookshot-bench-bare" "$geometry")
 printf '%s\n%s\n' "$ours" "$bare"
 figure() { printf '%s\n' "$1" | sed -n "s/^$2: $3 \([0-9.]*\).*$/\1/p" | head -n 1; }
 median() { figure "$1" "$2" median; }
+bareStart=$(figure "$bare" bare "first frame")
+bareResident=$(figure "$bare" bare resident)
 awk -v a="$(median "$ours" rookshot)" -v b="$(median "$bare" bare)" \
   'BEGIN { printf "ratio: rookshot median / bare median = %.2f (target <= 1.25)\n", a / b }'
 
@@ -25,14 +30,10 @@ echo
 echo "== the game =="
 game=$(run "$build/bench/rookshot-bench-render" --game --dump "$views")
 printf '%s\n' "$game"
-bareStart=""
-bareResident=""
 for file in "$views"/*.rbg; do
   view=$(basename "$file" .rbg)
   b=$(run "$build/bench/rookshot-bench-bare" "$file")
   printf '%s\n' "$b" | sed "s/^bare:/bare $view:/"
-  bareStart=${bareStart:-$(figure "$b" bare "first frame")}
-  bareResident=${bareResident:-$(figure "$b" bare resident)}
   awk -v view="$view" -v m="$(median "$game" "$view")" -v p="$(figure "$game" "$view" p99)" \
     -v t="$(figure "$game" "$view" "triangles submitted")" -v f="$(figure "$game" "$view" fps)" \
     -v b="$(median "$b" bare)" -v bf="$(figure "$b" bare "first frame")" 'BEGIN {
@@ -45,5 +46,5 @@ awk -v s="$(figure "$game" splash "first frame")" -v b="$bareStart" -v l="$(figu
   -v r="$(figure "$game" env_1-unzoomed resident)" -v br="$bareResident" 'BEGIN {
     printf "start-up: splash first frame %.1f ms, bare first frame %.1f ms (target <= bare + 100 = %.1f)\n", s, b, b + 100
     printf "async load: All_In_One %.1f ms (target <= 300)\n", l
-    printf "resident in play (env_1, windowed): %.1f MB, bare on the same view %.1f MB\n", r, br
+    printf "resident in play (env_1, windowed): %.1f MB, plain bare %.1f MB (target <= bare + 50 = %.1f)\n", r, br, br + 50
   }'

@@ -68,7 +68,7 @@ void Dump(World& world, const std::string& path) {
     d.color = g.color;
     d.models = g.models;
   }
-  bench::WriteGeometry(draws, path, false);
+  bench::WriteSceneGeometry(draws, path);
 }
 
 int Run(int argc, char** argv) {

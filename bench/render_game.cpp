@@ -175,10 +175,10 @@ bool MeasureView(WindowedGame& game, const GameViewOptions& options, const std::
   std::printf("%s: triangles submitted %lld\n", v, static_cast<long long>(most));
   std::printf("%s: resident %.1f MB\n", v, static_cast<double>(ResidentKb()) / 1024.0);
   if (!options.dumpDir.empty()) {
-    std::vector<SubmittedDraw> draws;
-    game.window().CaptureNextFrame(&draws);
+    SubmittedFrame frame;
+    game.window().CaptureNextFrame(&frame);
     game.Frame();
-    WriteGeometry(draws, options.dumpDir + "/" + view + ".rbg", true);
+    WriteFrame(frame, options.dumpDir + "/" + view + ".rbg");
   }
   std::string error;
   if (!options.screenshotDir.empty() &&

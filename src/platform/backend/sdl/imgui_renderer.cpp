@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/backend/sdl/frame_capture.h"
 #include "platform/backend/sdl/gpu_cache.h"
 #include "platform/backend/sdl/overlay_cells.h"
 #include "platform/backend/sdl/quad_batch.h"
@@ -183,6 +184,7 @@ void ImGuiRenderer::Render(const void* drawData, int width, int height, FrameSta
   stats_ = stats;
   nextRun_ = 0;
   ImGui_ImplOpenGL3_RenderDrawData(data);
+  if (capture != nullptr) Capture(data);
   // The pass's record stays as it was.
   for (int i = 0; i < data->CmdListsCount; ++i) data->CmdLists[i]->CmdBuffer.swap(lists[i]);
 }
@@ -226,6 +228,35 @@ GLuint ImGuiRenderer::AtSize(const GuiPicture& picture) {
   quads_->End();
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
   return sized.texture;
+}
+
+// Each textured command the backend drew, blended, its scissor left out.
+void ImGuiRenderer::Capture(const void* drawData) {
+  const auto& data = *static_cast<const ImDrawData*>(drawData);
+  for (int i = 0; i < data.CmdListsCount; ++i) {
+    const ImDrawList& list = *data.CmdLists[i];
+    for (const ImDrawCmd& command : list.CmdBuffer) {
+      if (command.UserCallback != nullptr || command.ElemCount == 0) continue;
+      SubmittedDraw draw;
+      draw.pass = DrawPass::kOverlay;
+      draw.blend = true;
+      draw.lit = false;
+      const auto name = static_cast<GLuint>(reinterpret_cast<intptr_t>(command.TextureId));
+      draw.texture = CaptureTexture(*capture, name, false);
+      for (unsigned e = 0; e < command.ElemCount; ++e) {
+        const ImDrawVert& v = list.VtxBuffer[static_cast<int>(command.VtxOffset + list.IdxBuffer[static_cast<int>(command.IdxOffset + e)])];
+        const ImVec4 c = ImGui::ColorConvertU32ToFloat4(v.col);
+        draw.indices.push_back(e);
+        draw.positions.push_back({(v.pos.x - data.DisplayPos.x) * data.FramebufferScale.x,
+                                  (v.pos.y - data.DisplayPos.y) * data.FramebufferScale.y, 0});
+        draw.uvs.push_back({v.uv.x, v.uv.y});
+        draw.colors.push_back({c.x, c.y, c.z, c.w});
+      }
+      draw.viewport[2] = width_;
+      draw.viewport[3] = height_;
+      capture->draws.push_back(std::move(draw));
+    }
+  }
 }
 
 void ImGuiRenderer::DrawRun(size_t run) {

@@ -19,6 +19,10 @@
 
 #include "platform/assets.h"
 
+namespace rookshot {
+struct SubmittedFrame;
+}
+
 namespace rookshot::gl {
 
 class OverlayCache;
@@ -47,6 +51,9 @@ class ImGuiRenderer {
   void Covered(const void* drawData, std::vector<Rect>& out);
   void Render(const void* drawData, int width, int height, FrameStats* stats);
 
+  // When set, the backend's own draws are appended there as well.
+  SubmittedFrame* capture = nullptr;
+
  private:
   struct Run {
     size_t first = 0;  // into pictures_
@@ -64,6 +71,7 @@ class ImGuiRenderer {
   std::optional<Color> Flat(const Texture* texture);
   GLuint AtSize(const GuiPicture& picture);
   void DrawRun(size_t run);
+  void Capture(const void* drawData);
 
   TextureCache* textures_ = nullptr;
   OverlayCache* overlays_ = nullptr;

@@ -1,5 +1,6 @@
 #include "platform/backend/sdl/quad_batch.h"
 
+#include "platform/backend/sdl/frame_capture.h"
 #include "platform/backend/sdl/scene_renderer.h"
 #include "platform/backend/sdl/shader_program.h"
 
@@ -80,8 +81,28 @@ void QuadBatch::Draw(Fill fill) {
                GL_STREAM_DRAW);
   const auto count = static_cast<GLsizei>(vertices_.size() / kFloatsPerVertex);
   glDrawArrays(GL_TRIANGLES, 0, count);
+  // Copies into other targets are not part of the frame.
+  if (capture != nullptr && (stats_ != nullptr || masking_)) Capture(fill, masking_);
   if (stats_ != nullptr) stats_->Add(count / 3);
   vertices_.clear();
+}
+
+void QuadBatch::Capture(Fill fill, bool mask) {
+  SubmittedDraw draw;
+  draw.pass = mask ? DrawPass::kMask : DrawPass::kOverlay;
+  draw.blend = !mask && glIsEnabled(GL_BLEND) == GL_TRUE;
+  draw.lit = false;
+  if (fill == Fill::kTextured) draw.texture = CaptureTexture(*capture, texture_, false);
+  for (size_t i = 0; i + kFloatsPerVertex <= vertices_.size(); i += kFloatsPerVertex) {
+    const float* v = &vertices_[i];
+    draw.indices.push_back(static_cast<uint32_t>(draw.positions.size()));
+    draw.positions.push_back({v[0], v[1], 0});
+    draw.uvs.push_back({v[2], v[3]});
+    draw.colors.push_back({v[4], v[5], v[6], v[7]});
+  }
+  draw.viewport[2] = width_;
+  draw.viewport[3] = height_;
+  capture->draws.push_back(std::move(draw));
 }
 
 void QuadBatch::Flush() {
@@ -126,7 +147,9 @@ void QuadBatch::MaskDepth(const std::vector<Rect>& rects, int width, int height)
   glDepthRange(0, 0);
   FrameStats* keep = stats_;
   stats_ = nullptr;  // not part of what the 3D view submits
+  masking_ = true;
   Draw(Fill::kOpaque);
+  masking_ = false;
   stats_ = keep;
   glDepthRange(0, 1);
   glDepthFunc(GL_LEQUAL);

@@ -10,6 +10,10 @@
 
 #include "platform/math.h"
 
+namespace rookshot {
+struct SubmittedFrame;
+}
+
 namespace rookshot::gl {
 
 struct FrameStats;
@@ -39,10 +43,14 @@ class QuadBatch {
   // cover. The caller's scissor still clips; viewport and program change.
   void MaskDepth(const std::vector<Rect>& rects, int width, int height);
 
+  // When set, each draw is appended there as well.
+  SubmittedFrame* capture = nullptr;
+
  private:
   enum class Fill { kTextured, kFlat, kOpaque };
   void Put(Fill fill, GLuint texture, const Rect& rect, const Rect& uv, const Color& color);
   void Draw(Fill fill);
+  void Capture(Fill fill, bool mask);
 
   GLuint textured_ = 0;
   GLuint flat_ = 0;
@@ -53,6 +61,7 @@ class QuadBatch {
   int width_ = 0;
   int height_ = 0;
   FrameStats* stats_ = nullptr;
+  bool masking_ = false;
   std::vector<float> vertices_;
 };
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "platform/backend/sdl/frame_capture.h"
 #include "platform/backend/sdl/shader_program.h"
 #include "platform/backend/sdl/window_backend.h"
 #include "platform/game_object.h"
@@ -271,6 +272,7 @@ void SceneRenderer::RenderCamera(const Camera& camera, int width, int height, bo
   const bool useShadows = withShadows && shadows && Light::Sun() != nullptr && PrepareShadowMap(view, casterBatches);
   UploadInstances();
   if (useShadows) DrawShadowMap(casterBatches, stats);
+  if (capture != nullptr) CaptureLighting(useShadows);
 
   glViewport(x, y, w, h);
   glScissor(x, y, w, h);
@@ -293,6 +295,7 @@ void SceneRenderer::RenderCamera(const Camera& camera, int width, int height, bo
 
   glUseProgram(meshProgram_);
   viewProj_ = view.viewProj;
+  cameraPosition_ = view.position;
   SetMatrix(meshProgram_, "uViewProj", view.viewProj);
   SetMatrix(meshProgram_, "uShadowMatrix", shadowMatrix_);
   glUniform1i(Uniform(meshProgram_, "uShadows"), useShadows ? 1 : 0);
@@ -323,6 +326,7 @@ void SceneRenderer::RenderCamera(const Camera& camera, int width, int height, bo
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
+  capturePass_ = DrawPass::kOpaque;
   DrawBatches(opaqueBatches, meshProgram_, true, stats);
   // The sky after the opaque meshes, behind their depth, so only the
   // pixels that show it run its shader.
@@ -335,6 +339,7 @@ void SceneRenderer::RenderCamera(const Camera& camera, int width, int height, bo
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    capturePass_ = DrawPass::kTransparent;
     DrawBatches(transparentBatches, meshProgram_, true, stats);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -414,12 +419,13 @@ void SceneRenderer::DrawBatches(const std::vector<Batch>& batches, GLuint progra
                             reinterpret_cast<const void*>(static_cast<size_t>(range.first) * sizeof(uint32_t)),
                             static_cast<GLsizei>(batch.count));
     stats.Add(static_cast<int64_t>(range.count / 3) * static_cast<int64_t>(batch.count));
-    if (materials && capture != nullptr) Capture(batch);
+    if (capture != nullptr) Capture(batch);
   }
 }
 
 void SceneRenderer::Capture(const Batch& batch) {
   SubmittedDraw draw;
+  draw.pass = capturePass_;
   const GpuMesh::Range& range = batch.mesh->levels[batch.level];
   std::vector<uint32_t> indices(static_cast<size_t>(range.count));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.mesh->ibo);
@@ -438,15 +444,52 @@ void SceneRenderer::Capture(const Batch& batch) {
       const float* v = &vertices[static_cast<size_t>(index) * 8];
       draw.positions.push_back({v[0], v[1], v[2]});
       draw.normals.push_back({v[3], v[4], v[5]});
+      draw.uvs.push_back({v[6], v[7]});
     }
     index = static_cast<uint32_t>(remap[index]);
   }
   draw.indices = std::move(indices);
-  draw.color = batch.material != nullptr ? batch.material->color : Color::White();
   draw.models.assign(instances_.begin() + static_cast<std::ptrdiff_t>(batch.first),
                      instances_.begin() + static_cast<std::ptrdiff_t>(batch.first + batch.count));
-  draw.viewProj = viewProj_;
-  capture->push_back(std::move(draw));
+  if (draw.pass == DrawPass::kShadow) {
+    draw.viewProj = lightViewProj_;
+  } else {
+    const Material& material = batch.material != nullptr ? *batch.material : DefaultMaterial();
+    draw.color = material.color;
+    draw.lit = material.shader != "unlit";
+    draw.blend = draw.pass == DrawPass::kTransparent;
+    draw.texture = CaptureTexture(*capture, textures_->Get(material.texture), false);
+    draw.viewProj = viewProj_;
+  }
+  CaptureView(draw);
+  capture->draws.push_back(std::move(draw));
+}
+
+void SceneRenderer::CaptureView(SubmittedDraw& draw) const {
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  std::copy(std::begin(viewport), std::end(viewport), draw.viewport);
+  draw.cameraPosition = cameraPosition_;
+  draw.shadowed = shadowed_;
+}
+
+void SceneRenderer::CaptureLighting(bool shadowed) {
+  shadowed_ = shadowed;
+  SubmittedFrame& frame = *capture;
+  const Light* sun = Light::Sun();
+  frame.sunDirection = sun != nullptr ? -(sun->transform().forward().Normalized()) : Vector3::Up();
+  frame.sunColor = sun != nullptr ? Color{sun->color.r * sun->intensity, sun->color.g * sun->intensity,
+                                          sun->color.b * sun->intensity}
+                                  : Color::Black();
+  frame.ambient = RenderSettings::ambientLight;
+  frame.fogMode = FogMode();
+  frame.fogParams = {RenderSettings::fogDensity, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance};
+  frame.fogColor = RenderSettings::fogColor;
+  frame.shadowSize = kShadowSize;
+  if (shadowed) {
+    frame.lightViewProj = lightViewProj_;
+    frame.shadowMatrix = shadowMatrix_;
+  }
 }
 
 bool SceneRenderer::PrepareShadowMap(const View& view, std::vector<Batch>& batches) {
@@ -512,6 +555,7 @@ void SceneRenderer::DrawShadowMap(const std::vector<Batch>& batches, FrameStats&
   glPolygonOffset(2.0f, 4.0f);
   glUseProgram(shadowProgram_);
   SetMatrix(shadowProgram_, "uViewProj", lightViewProj_);
+  capturePass_ = DrawPass::kShadow;
   DrawBatches(batches, shadowProgram_, false, stats);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
@@ -538,6 +582,18 @@ void SceneRenderer::DrawSky(const View& view, FrameStats& stats) {
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glDepthMask(GL_TRUE);
   stats.Add(1);
+  if (capture != nullptr) {
+    SubmittedDraw draw;
+    draw.pass = DrawPass::kSky;
+    draw.color = sky.color;
+    draw.viewProj = view.skyInverse;
+    GLint ramp = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &ramp);
+    draw.texture = cube != 0 ? CaptureTexture(*capture, cube, true)
+                             : CaptureTexture(*capture, static_cast<GLuint>(ramp), false);
+    CaptureView(draw);
+    capture->draws.push_back(std::move(draw));
+  }
 }
 
 }  // namespace rookshot::gl

@@ -19,6 +19,8 @@ namespace rookshot {
 class Camera;
 class Material;
 struct SubmittedDraw;
+struct SubmittedFrame;
+enum class DrawPass : uint32_t;
 }  // namespace rookshot
 
 namespace rookshot::gl {
@@ -47,8 +49,9 @@ class SceneRenderer {
   void Render(int width, int height, FrameStats& stats, const std::function<void()>& maskCovered = {});
 
   bool shadows = true;
-  // When set, each 3D-view draw is appended there as well.
-  std::vector<SubmittedDraw>* capture = nullptr;
+  // When set, each draw (shadow pass and sky included) is appended there
+  // as well, with the lighting it shared.
+  SubmittedFrame* capture = nullptr;
   static constexpr int kShadowSize = 1024;
 
  private:
@@ -67,6 +70,8 @@ class SceneRenderer {
   void UploadInstances();
   void DrawBatches(const std::vector<Batch>& batches, GLuint program, bool materials, FrameStats& stats);
   void Capture(const Batch& batch);
+  void CaptureView(SubmittedDraw& draw) const;
+  void CaptureLighting(bool shadowed);
 
   TextureCache* textures_ = nullptr;
   MeshCache meshes_;
@@ -81,6 +86,10 @@ class SceneRenderer {
   Matrix4x4 shadowMatrix_;  // world to shadow-map lookup
   Matrix4x4 lightViewProj_;
   Matrix4x4 viewProj_;  // of the camera being drawn
+  Vector3 cameraPosition_;
+  // What the draws being captured belong to.
+  DrawPass capturePass_{};
+  bool shadowed_ = false;
   std::vector<Matrix4x4> instances_;  // this upload's model matrices
 };
 

@@ -198,7 +198,6 @@ struct WindowBackend::Impl {
     std::function<void()> mask;
     if (!covered.empty()) mask = [&] { quads.MaskDepth(covered, frameWidth, frameHeight); };
     scene.Render(frameWidth, frameHeight, stats, mask);
-    scene.capture = nullptr;
     last.sceneTriangles = stats.triangles;
   }
 
@@ -558,6 +557,13 @@ void WindowBackend::Present() {
   glDisable(GL_SCISSOR_TEST);
   glBlitFramebuffer(0, 0, impl.frameWidth, impl.frameHeight, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (impl.scene.capture != nullptr) {
+    impl.scene.capture->width = impl.frameWidth;
+    impl.scene.capture->height = impl.frameHeight;
+    impl.scene.capture = nullptr;
+    impl.quads.capture = nullptr;
+    impl.imgui.capture = nullptr;
+  }
   SDL_GL_SwapWindow(impl.window);
 
   const auto now = std::chrono::steady_clock::now();
@@ -587,7 +593,11 @@ void WindowBackend::Resize(int width, int height) {
 
 const WindowFrameStats& WindowBackend::LastFrame() const { return impl_->last; }
 
-void WindowBackend::CaptureNextFrame(std::vector<SubmittedDraw>* out) { impl_->scene.capture = out; }
+void WindowBackend::CaptureNextFrame(SubmittedFrame* out) {
+  impl_->scene.capture = out;
+  impl_->quads.capture = out;
+  impl_->imgui.capture = out;
+}
 
 int WindowBackend::MissingGlyphs(const std::string& text, const std::string& family) {
   return impl_->text->CountMissing(text, family);

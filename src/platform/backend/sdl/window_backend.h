@@ -47,15 +47,54 @@ struct WindowFrameStats {
   double frameMs = 0;     // between the last two presents
 };
 
-// One instanced draw of the 3D view as submitted (the shadow pass left
-// out), for redrawing the same geometry elsewhere.
+// A frame's work as submitted, for drawing the same work elsewhere (the
+// bare benchmark program): every draw of every pass in order, with the
+// textures they sampled and the lighting the scene shared.
+enum class DrawPass : uint32_t { kShadow, kMask, kOpaque, kSky, kTransparent, kOverlay };
+
+struct SubmittedTexture {
+  int width = 0;
+  int height = 0;  // of one face for a cube
+  bool cube = false;
+  int minFilter = 0;
+  int magFilter = 0;
+  int wrap = 0;
+  std::vector<uint8_t> pixels;  // RGBA rows of the top level; six faces for a cube
+};
+
 struct SubmittedDraw {
-  std::vector<Vector3> positions;
+  DrawPass pass = DrawPass::kOpaque;
+  std::vector<Vector3> positions;  // overlays and masks: pixels from the top-left
   std::vector<Vector3> normals;
-  std::vector<uint32_t> indices;  // the level of detail drawn
+  std::vector<Vector2> uvs;
+  std::vector<Color> colors;       // overlays and masks only
+  std::vector<uint32_t> indices;   // the level of detail drawn
   Color color;
+  bool lit = true;
+  bool blend = false;
+  bool shadowed = false;           // reads the shadow map
+  int texture = -1;                // into SubmittedFrame::textures
   std::vector<Matrix4x4> models;
-  Matrix4x4 viewProj;  // of the camera it was drawn for
+  Matrix4x4 viewProj;              // of the camera drawn for; the sky's inverse view
+  Vector3 cameraPosition;
+  int viewport[4] = {};            // x, y, width, height
+};
+
+struct SubmittedFrame {
+  int width = 0;
+  int height = 0;
+  Vector3 sunDirection;            // towards the sun
+  Color sunColor;
+  Color ambient;
+  int fogMode = 0;                 // 0 none, 1 linear, 2 exponential, 3 squared
+  Vector3 fogParams;               // density, start, end
+  Color fogColor;
+  Matrix4x4 lightViewProj;
+  Matrix4x4 shadowMatrix;
+  int shadowSize = 0;
+  std::vector<SubmittedTexture> textures;
+  std::vector<uint32_t> textureNames;  // the GL name of each, so each is kept once
+  std::vector<SubmittedDraw> draws;
 };
 
 class WindowBackend {
@@ -86,7 +125,7 @@ class WindowBackend {
   const WindowFrameStats& LastFrame() const;
   // The next frame's 3D-view draws go to `out` (read back from the GPU, so
   // slow: for tools, not play).
-  void CaptureNextFrame(std::vector<SubmittedDraw>* out);
+  void CaptureNextFrame(SubmittedFrame* out);
   // Code points of `text` that no installed font could draw in `family`.
   int MissingGlyphs(const std::string& text, const std::string& family);
 
