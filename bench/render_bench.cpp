@@ -121,6 +121,7 @@ int Run(int argc, char** argv) {
   config.height = height;
   config.vsync = false;
   config.shadows = shadows;
+  config.keepFrames = !screenshot.empty();
   std::string error;
   auto window = WindowBackend::Open(config, &error);
   if (!window) {

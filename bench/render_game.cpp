@@ -80,6 +80,7 @@ class WindowedGame {
     config.width = options.width;
     config.height = options.height;
     config.vsync = false;
+    config.keepFrames = !options.screenshotDir.empty();
     step = Clock::now();
     window_ = WindowBackend::Open(config, error);
     windowMs = MsSince(step);

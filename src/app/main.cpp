@@ -172,6 +172,8 @@ int RunGame(const Options& options) {
     WindowConfig config = WindowConfig::FromSettings(settings);
     config.width = options.width;
     config.height = options.height;
+    // A script may take screenshots of any frame.
+    config.keepFrames = script.has_value();
     int status = exit_status::kNoDisplay;
     window = WindowBackend::Open(config, &error, &status);
     if (!window) return Fail(status, error);

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <stb_image.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,6 +74,7 @@ class WindowTest : public ::testing::Test {
     config.width = 640;
     config.height = 360;
     config.vsync = false;
+    config.keepFrames = keepFrames_;
     std::string why;
     window_ = WindowBackend::Open(config, &why);
     if (!window_) GTEST_SKIP() << why;
@@ -151,6 +155,17 @@ class WindowTest : public ::testing::Test {
     return widget;
   }
 
+  // A red cube filling the middle of the view, lit by the sun.
+  void MakeRedCube() {
+    world_->CreateGameObject("Sun").AddComponent<Light>();  // shines along +z, onto the cube's face
+    GameObject& cube = world_->CreateGameObject("Cube");
+    cube.transform().SetPosition({0, 0, 4});
+    auto& renderer = cube.AddComponent<MeshRenderer>();
+    renderer.mesh = &Cube();
+    renderer.materials = {&Plain("test_red", Color::Red())};
+  }
+
+  bool keepFrames_ = true;
   std::unique_ptr<WindowBackend> window_;
   std::unique_ptr<World> world_;
   std::vector<uint8_t> pixels_;
@@ -160,15 +175,10 @@ class WindowTest : public ::testing::Test {
 
 TEST_F(WindowTest, ALitRedCubeInFrontOfTheCameraReadsRedAtTheCentre) {
   MakeCamera("SolidColor");
-  world_->CreateGameObject("Sun").AddComponent<Light>();  // shines along +z, onto the cube's face
-  GameObject& cube = world_->CreateGameObject("Cube");
-  cube.transform().SetPosition({0, 0, 4});
-  auto& renderer = cube.AddComponent<MeshRenderer>();
-  renderer.mesh = &Cube();
-  renderer.materials = {&Plain("test_red", Color::Red())};
+  MakeRedCube();
   // The same cube behind the camera (and out of the sun's shadow box) is
   // culled: nothing of it is submitted.
-  GameObject& behind = world_->Instantiate(cube);
+  GameObject& behind = world_->Instantiate(*world_->Find("/Cube"));
   behind.transform().SetPosition({0, 0, -300});
   Frames(2);
   Grab();
@@ -178,6 +188,46 @@ TEST_F(WindowTest, ALitRedCubeInFrontOfTheCameraReadsRedAtTheCentre) {
   EXPECT_LT(centre.b, 40);
   EXPECT_EQ(At(2, 2).r, 0) << "the corners show the background";
   EXPECT_EQ(window_->LastFrame().sceneTriangles, 2 * 12) << "once for the view, once for its shadow";
+}
+
+// Play draws straight into the window: nothing reads a frame once it is
+// shown, but F12 still saves it, read before it is shown.
+class DirectWindowTest : public WindowTest {
+ protected:
+  DirectWindowTest() { keepFrames_ = false; }
+};
+
+TEST_F(DirectWindowTest, RefusesToReadShownFramesAndF12StillSavesTheFrame) {
+  char folder[] = "/tmp/rookshot-shotsXXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  setenv("XDG_PICTURES_DIR", folder, 1);
+  MakeCamera("SolidColor");
+  MakeRedCube();
+  Frames(2);
+  std::string error;
+  EXPECT_FALSE(window_->SaveScreenshot(std::string(folder) + "/asked.png", &error));
+  EXPECT_NE(error.find("does not keep its frames"), std::string::npos) << error;
+  Grab();
+  EXPECT_TRUE(pixels_.empty());
+
+  SDL_Event press{};
+  press.type = SDL_KEYDOWN;
+  press.key.keysym.sym = SDLK_F12;
+  SDL_PushEvent(&press);
+  Frames(1);
+  unsetenv("XDG_PICTURES_DIR");
+  std::vector<std::filesystem::path> shots;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) shots.push_back(entry.path());
+  ASSERT_EQ(shots.size(), 1U);
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* png = stbi_load(shots.front().c_str(), &w, &h, &channels, 3);
+  ASSERT_NE(png, nullptr);
+  const stbi_uc* centre = png + (static_cast<size_t>(h / 2) * w + w / 2) * 3;
+  EXPECT_GT(centre[0], 200);
+  EXPECT_LT(centre[1], 40);
+  EXPECT_EQ(png[0], 0) << "the corner shows the background";
+  stbi_image_free(png);
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(WindowTest, ChangingTheSkyboxChangesTheTopRows) {

@@ -105,8 +105,10 @@ struct WindowBackend::Impl {
   SDL_GLContext context = nullptr;
   bool es = false;
 
-  // The frame is drawn offscreen and copied to the window, so the last one
-  // stays readable for screenshots.
+  // With keepFrames the frame is drawn offscreen and copied to the window,
+  // so the last one stays readable; otherwise 0, the window itself.
+  bool keepFrames = false;
+  bool presenting = false;
   GLuint frameBuffer = 0;
   GLuint colorBuffer = 0;
   GLuint depthBuffer = 0;
@@ -162,6 +164,11 @@ struct WindowBackend::Impl {
     DrawableSize(&w, &h);
     w = std::max(w, 1);
     h = std::max(h, 1);
+    if (!keepFrames) {
+      frameWidth = w;
+      frameHeight = h;
+      return;
+    }
     if (frameBuffer != 0 && w == frameWidth && h == frameHeight) return;
     if (frameBuffer == 0) {
       glGenFramebuffers(1, &frameBuffer);
@@ -239,8 +246,9 @@ struct WindowBackend::Impl {
     *w = frameWidth;
     *h = frameHeight;
     std::vector<uint8_t> rgba(static_cast<size_t>(frameWidth) * frameHeight * 4);
-    if (frameBuffer == 0) return rgba;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer);
+    // The window's own frame is whole only before it is shown.
+    if (frameBuffer == 0) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, frameWidth, frameHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -470,11 +478,13 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const WindowConfig& config, s
   }
 
   auto impl = std::make_unique<Impl>();
+  impl->keepFrames = config.keepFrames;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  // Drawn straight into the window, the frame needs the window's depth.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, config.keepFrames ? 0 : 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   impl->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -541,6 +551,7 @@ void WindowBackend::Present() {
   impl.DrawPendingScene({});
   if (impl.screenshotPending) {
     impl.screenshotPending = false;
+    impl.presenting = true;
     const std::string path = NextScreenshotPath(ScreenshotFolder());
     std::string error;
     if (SaveScreenshot(path, &error)) {
@@ -548,6 +559,7 @@ void WindowBackend::Present() {
     } else {
       Log("screenshot: ", error);
     }
+    impl.presenting = false;
   }
   int w = 0, h = 0;
   impl.DrawableSize(&w, &h);
@@ -555,7 +567,7 @@ void WindowBackend::Present() {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glViewport(0, 0, w, h);
   glDisable(GL_SCISSOR_TEST);
-  glBlitFramebuffer(0, 0, impl.frameWidth, impl.frameHeight, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (!getenv("X_NOBLIT")) glBlitFramebuffer(0, 0, impl.frameWidth, impl.frameHeight, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (impl.scene.capture != nullptr) {
     impl.scene.capture->width = impl.frameWidth;
@@ -576,9 +588,19 @@ void WindowBackend::Present() {
   impl.lastPresent = now;
 }
 
-std::vector<uint8_t> WindowBackend::ReadPixels(int* width, int* height) const { return impl_->Pixels(width, height); }
+std::vector<uint8_t> WindowBackend::ReadPixels(int* width, int* height) const {
+  if (!impl_->keepFrames && !impl_->presenting) {
+    *width = *height = 0;
+    return {};
+  }
+  return impl_->Pixels(width, height);
+}
 
 bool WindowBackend::SaveScreenshot(const std::string& path, std::string* error) const {
+  if (!impl_->keepFrames && !impl_->presenting) {
+    *error = "this window does not keep its frames (F12 still takes screenshots)";
+    return false;
+  }
   int w = 0, h = 0;
   const std::vector<uint8_t> rgba = impl_->Pixels(&w, &h);
   return WritePng(path, w, h, rgba, error);

@@ -35,6 +35,11 @@ struct WindowConfig {
   bool fullscreen = false;
   bool shadows = true;
   std::string title = "rookshot";
+  // Each frame drawn offscreen and copied to the window, so the last one
+  // stays readable (ReadPixels, SaveScreenshot, the drive's screenshot) at
+  // the cost of the copy; otherwise frames go straight to the window and
+  // only F12 screenshots, taken before the frame is shown, can read them.
+  bool keepFrames = false;
   // The [window] section: vsync, fullscreen, shadows (true / false).
   static WindowConfig FromSettings(const Settings& settings);
 };
@@ -117,7 +122,8 @@ class WindowBackend {
   // Shows the frame just run.
   void Present();
 
-  // The last presented frame, RGBA rows from the top.
+  // The last presented frame, RGBA rows from the top; empty (0 x 0) and
+  // false, with `error` set, for a window that does not keep its frames.
   std::vector<uint8_t> ReadPixels(int* width, int* height) const;
   bool SaveScreenshot(const std::string& path, std::string* error) const;
   // As if the user dragged the window to this size (logical pixels).
