@@ -161,8 +161,9 @@ bool BareFrame::Load(std::istream& in, std::string* error) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbo.size() * 4), vbo.data(), GL_STATIC_DRAW);
     const auto attribute = [](GLuint at, int size, int offset) {
       glEnableVertexAttribArray(at);
+      // GL takes a buffer offset as a pointer.
       glVertexAttribPointer(at, size, GL_FLOAT, GL_FALSE, kFloatsPerVertex * 4,
-                            reinterpret_cast<const void*>(static_cast<size_t>(offset) * 4));
+                            reinterpret_cast<const void*>(static_cast<size_t>(offset) * 4));  // NOLINT(performance-no-int-to-ptr)
     };
     const bool screen = draw.pass == kMask || draw.pass == kOverlay;
     if (screen) {

@@ -21,7 +21,8 @@ inline void UploadInstances(const std::vector<float>& models) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size() * 4), models.data(), GL_STATIC_DRAW);
   for (GLuint c = 0; c < 4; ++c) {
     glEnableVertexAttribArray(3 + c);
-    glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, 64, reinterpret_cast<const void*>(static_cast<size_t>(c) * 16));
+    glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, 64,
+                          reinterpret_cast<const void*>(static_cast<size_t>(c) * 16));  // NOLINT(performance-no-int-to-ptr)
     glVertexAttribDivisor(3 + c, 1);
   }
 }
