@@ -62,10 +62,14 @@ StereoGains PanFor(const AudioMix& mix, const Vector3& listener, const Vector3& 
   return {gain(std::cos(angle)), gain(std::sin(angle))};
 }
 
+// A clip as the mixer plays it: device-format samples for a channel, or a
+// 16-bit WAV at the clip's own rate for the music stream, each made on its
+// first use (the music never needs the far larger device-format copy).
 struct MixerAudioDevice::Clip {
+  bool converted = false;
   std::vector<uint8_t> pcm;  // device format
   Mix_Chunk* chunk = nullptr;
-  std::vector<uint8_t> wav;  // for the music stream
+  std::vector<uint8_t> wav;
   Mix_Music* music = nullptr;
   ~Clip() {
     if (music != nullptr) Mix_FreeMusic(music);
@@ -122,8 +126,9 @@ MixerAudioDevice::Slot* MixerAudioDevice::Find(AudioChannel channel) const {
 
 MixerAudioDevice::Clip& MixerAudioDevice::Converted(const AudioClip& clip) {
   auto& slot = clips_[&clip];
-  if (slot) return *slot;
-  slot = std::make_unique<Clip>();
+  if (!slot) slot = std::make_unique<Clip>();
+  if (slot->converted) return *slot;
+  slot->converted = true;
   if (clip.samples.empty() || clip.sampleRate <= 0 || clip.channels <= 0) return *slot;
   SDL_AudioCVT cvt;
   if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, static_cast<Uint8>(clip.channels), clip.sampleRate, format_,
@@ -132,17 +137,32 @@ MixerAudioDevice::Clip& MixerAudioDevice::Converted(const AudioClip& clip) {
     return *slot;
   }
   const size_t bytes = clip.samples.size() * sizeof(float);
-  slot->pcm.resize(bytes * static_cast<size_t>(std::max(cvt.len_mult, 1)));
-  std::memcpy(slot->pcm.data(), clip.samples.data(), bytes);
-  cvt.buf = slot->pcm.data();
+  std::vector<uint8_t> work(bytes * static_cast<size_t>(std::max(cvt.len_mult, 1)));
+  std::memcpy(work.data(), clip.samples.data(), bytes);
+  cvt.buf = work.data();
   cvt.len = static_cast<int>(bytes);
-  if (cvt.needed != 0 && SDL_ConvertAudio(&cvt) != 0) {
-    slot->pcm.clear();
-    return *slot;
-  }
-  slot->pcm.resize(static_cast<size_t>(cvt.needed != 0 ? cvt.len_cvt : cvt.len));
+  if (cvt.needed != 0 && SDL_ConvertAudio(&cvt) != 0) return *slot;
+  // The conversion wants several times the result's room while it works;
+  // the kept copy is only as long as the result.
+  slot->pcm.assign(work.begin(), work.begin() + (cvt.needed != 0 ? cvt.len_cvt : cvt.len));
   slot->chunk = Mix_QuickLoad_RAW(slot->pcm.data(), static_cast<Uint32>(slot->pcm.size()));
   return *slot;
+}
+
+Mix_Music* MixerAudioDevice::Streamed(const AudioClip& clip) {
+  auto& slot = clips_[&clip];
+  if (!slot) slot = std::make_unique<Clip>();
+  if (slot->music == nullptr && !clip.samples.empty()) {
+    slot->wav = WavBytes(clip);
+    slot->music = Mix_LoadMUS_RW(SDL_RWFromConstMem(slot->wav.data(), static_cast<int>(slot->wav.size())), 1);
+  }
+  return slot->music;
+}
+
+size_t MixerAudioDevice::HeldBytes() const {
+  size_t bytes = 0;
+  for (const auto& [clip, converted] : clips_) bytes += converted->pcm.capacity() + converted->wav.capacity();
+  return bytes;
 }
 
 bool MixerAudioDevice::IsMusic(AudioChannel channel) const {
@@ -192,24 +212,20 @@ void MixerAudioDevice::Play(AudioChannel channel, const AudioClip& clip, const A
   Slot* slot = Find(channel);
   if (slot == nullptr) return;
   Stop(channel);
-  Clip& converted = Converted(clip);
   slot->clip = &clip;
   slot->mix = mix;
   slot->state = AudioPlayState::kPlaying;
   slot->startedAt = Now();
   slot->music = IsMusic(channel);
   if (slot->music) {
-    if (converted.music == nullptr && !clip.samples.empty()) {
-      converted.wav = WavBytes(clip);
-      converted.music = Mix_LoadMUS_RW(SDL_RWFromConstMem(converted.wav.data(), static_cast<int>(converted.wav.size())), 1);
-    }
-    if (converted.music != nullptr) {
+    if (Mix_Music* music = Streamed(clip)) {
       Mix_VolumeMusic(MixVolume(mix.volume));
-      Mix_PlayMusic(converted.music, mix.loop ? -1 : 1);
+      Mix_PlayMusic(music, mix.loop ? -1 : 1);
       if (held_) Mix_PauseMusic();
     }
     return;
   }
+  const Clip& converted = Converted(clip);
   if (converted.chunk == nullptr) return;
   const int mixer = ClaimMixerChannel();
   if (mixer < 0) return;  // every voice busy: this one stays silent
