@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/assets.h"
 #include "platform/log.h"
 #include "platform/transform.h"
 
@@ -24,9 +25,11 @@ void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
 }
 
 // A 16-bit WAV in memory: what the music stream decoder reads.
+constexpr size_t kWavHeader = 44;
 std::vector<uint8_t> WavBytes(const AudioClip& clip) {
   std::vector<uint8_t> out;
   const auto dataBytes = static_cast<uint32_t>(clip.samples.size() * 2);
+  out.reserve(kWavHeader + dataBytes);
   const auto channels = static_cast<uint32_t>(clip.channels);
   const auto rate = static_cast<uint32_t>(clip.sampleRate);
   out.insert(out.end(), {'R', 'I', 'F', 'F'});
@@ -66,7 +69,7 @@ StereoGains PanFor(const AudioMix& mix, const Vector3& listener, const Vector3& 
 // 16-bit WAV at the clip's own rate for the music stream, each made on its
 // first use (the music never needs the far larger device-format copy).
 struct MixerAudioDevice::Clip {
-  bool converted = false;
+  bool converted = false;  // for a channel: tried once
   std::vector<uint8_t> pcm;  // device format
   Mix_Chunk* chunk = nullptr;
   std::vector<uint8_t> wav;
@@ -129,16 +132,19 @@ MixerAudioDevice::Clip& MixerAudioDevice::Converted(const AudioClip& clip) {
   if (!slot) slot = std::make_unique<Clip>();
   if (slot->converted) return *slot;
   slot->converted = true;
-  if (clip.samples.empty() || clip.sampleRate <= 0 || clip.channels <= 0) return *slot;
+  // From the game's samples, or from the stream's copy once they went.
+  const bool streamed = clip.samples.empty() && slot->wav.size() > kWavHeader;
+  const void* source = streamed ? static_cast<const void*>(slot->wav.data() + kWavHeader) : clip.samples.data();
+  const size_t bytes = streamed ? slot->wav.size() - kWavHeader : clip.samples.size() * sizeof(float);
+  if (bytes == 0 || clip.sampleRate <= 0 || clip.channels <= 0) return *slot;
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, static_cast<Uint8>(clip.channels), clip.sampleRate, format_,
-                        static_cast<Uint8>(channels_), rate_) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, streamed ? AUDIO_S16LSB : AUDIO_F32SYS, static_cast<Uint8>(clip.channels),
+                        clip.sampleRate, format_, static_cast<Uint8>(channels_), rate_) < 0) {
     Log("sound: cannot convert ", clip.name(), ": ", SDL_GetError());
     return *slot;
   }
-  const size_t bytes = clip.samples.size() * sizeof(float);
   std::vector<uint8_t> work(bytes * static_cast<size_t>(std::max(cvt.len_mult, 1)));
-  std::memcpy(work.data(), clip.samples.data(), bytes);
+  std::memcpy(work.data(), source, bytes);
   cvt.buf = work.data();
   cvt.len = static_cast<int>(bytes);
   if (cvt.needed != 0 && SDL_ConvertAudio(&cvt) != 0) return *slot;
@@ -155,6 +161,9 @@ Mix_Music* MixerAudioDevice::Streamed(const AudioClip& clip) {
   if (slot->music == nullptr && !clip.samples.empty()) {
     slot->wav = WavBytes(clip);
     slot->music = Mix_LoadMUS_RW(SDL_RWFromConstMem(slot->wav.data(), static_cast<int>(slot->wav.size())), 1);
+    // The 16-bit copy plays from here on, and is what a channel would be
+    // made from; the floats, twice its size, are not needed again.
+    if (slot->music != nullptr) Assets::ReleaseSamples(clip);
   }
   return slot->music;
 }

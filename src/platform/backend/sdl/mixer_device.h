@@ -2,7 +2,8 @@
 // main voice on a mixer channel, its one-shots on channels of their own,
 // the music source as a stream. Clips arrive as the game's own float PCM
 // and are converted once, on first play: to the device's format for a
-// channel, to 16-bit at their own rate for the stream. Pitch is not applied.
+// channel, to 16-bit at their own rate for the stream (whose floats then go,
+// the copy standing in for them). Pitch is not applied.
 #pragma once
 
 #include <cstdint>

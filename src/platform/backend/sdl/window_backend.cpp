@@ -559,6 +559,7 @@ void WindowBackend::Present() {
   glBlitFramebuffer(0, 0, impl.frameWidth, impl.frameHeight, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   SDL_GL_SwapWindow(impl.window);
+  impl.textures.ReleaseUploaded();
 
   const auto now = std::chrono::steady_clock::now();
   impl.last.drawCalls = impl.stats.drawCalls;
