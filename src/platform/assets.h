@@ -34,7 +34,8 @@ class Asset {
   std::string name_;
 };
 
-// RGBA8 pixels, rows from the top.
+// RGBA8 pixels, rows from the top. A window run lets a registered
+// texture's pixels go once they are on the GPU (Assets::ReleasePixels).
 class Texture final : public Asset {
  public:
   static constexpr std::string_view kKind = "texture";
@@ -89,7 +90,8 @@ class Material final : public Asset {
   const Texture* texture = nullptr;
 };
 
-// Mono or stereo float samples.
+// Mono or stereo float samples. A sound device that keeps its own copy lets
+// a registered clip's samples go (Assets::ReleaseSamples); the length stays.
 class AudioClip final : public Asset {
  public:
   static constexpr std::string_view kKind = "clip";
@@ -97,12 +99,13 @@ class AudioClip final : public Asset {
       : Asset(std::move(name)), sampleRate(sampleRate), channels(channels), samples(std::move(samples)) {}
   std::string_view Kind() const override { return kKind; }
   float length() const {
-    return sampleRate > 0 && channels > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate * channels)
-                                          : 0.0f;
+    const size_t count = samples.empty() ? releasedCount : samples.size();
+    return sampleRate > 0 && channels > 0 ? static_cast<float>(count) / static_cast<float>(sampleRate * channels) : 0.0f;
   }
   int sampleRate;
   int channels;
   std::vector<float> samples;
+  size_t releasedCount = 0;  // how many samples there were, once they went
 };
 
 // Keyframed child transforms: per child path ("" is the animated object
@@ -260,6 +263,12 @@ class Assets {
   // For runs that never draw: every texture keeps its size and lets its
   // pixels go (after the background maker is done).
   static void ReleasePixels();
+  // For a renderer that keeps its own copy: the registered texture keeps its
+  // size and lets its pixels go. False, keeping them, while the background
+  // maker runs (it reads earlier pictures) or for a texture not registered.
+  static bool ReleasePixels(const Texture& texture);
+  // The same for a registered clip's samples, once a device holds them.
+  static bool ReleaseSamples(const AudioClip& clip);
   static void Clear();  // tests; waits for the background maker first
 };
 

@@ -1,6 +1,6 @@
 // The registry while a background maker adds to it: a lookup of a kind it
 // makes waits for the name, other kinds and names never made do not hang;
-// an on-demand maker runs once, at the first miss of its kind.
+// an on-demand maker runs once, at the first miss of its kind; data let go.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -71,6 +71,36 @@ TEST_F(AssetsTest, AnOnDemandMakerRunsOnceAtTheFirstMissOfItsKind) {
     EXPECT_EQ(Assets::Find<AudioClip>("croak"), nullptr);
     EXPECT_EQ(runs, 1);
   }
+}
+
+// A renderer or sound device with its own copy lets the registered asset's
+// data go; its size and length stay, and nothing goes while the maker runs
+// (it reads earlier pictures) or for an asset the registry does not hold.
+TEST_F(AssetsTest, ReleasedDataGoesOnlyFromTheRegistryAndKeepsTheSize) {
+  const Texture& picture = Assets::Make<Texture>("picture", 2, 1, std::vector<uint8_t>(8, 255));
+  const AudioClip& clip = Assets::Make<AudioClip>("caw", 8000, 2, std::vector<float>(8000, 0.5f));
+  Texture stray("picture", 2, 1, std::vector<uint8_t>(8, 255));
+  AudioClip strayClip("caw", 8000, 2, std::vector<float>(8000, 0.5f));
+  EXPECT_FALSE(Assets::ReleasePixels(stray));
+  EXPECT_FALSE(Assets::ReleaseSamples(strayClip));
+  EXPECT_EQ(stray.pixels.size(), 8u);
+  EXPECT_EQ(strayClip.samples.size(), 8000u);
+
+  std::atomic<bool> release{false};
+  Assets::MakeInBackground({std::string(Mesh::kKind)}, [&release] {
+    while (!release) std::this_thread::yield();
+  });
+  EXPECT_FALSE(Assets::ReleasePixels(picture)) << "while the maker runs";
+  EXPECT_EQ(picture.pixels.size(), 8u);
+  release = true;
+  Assets::WaitForBackground();
+
+  EXPECT_TRUE(Assets::ReleasePixels(picture));
+  EXPECT_TRUE(Assets::ReleaseSamples(clip));
+  EXPECT_TRUE(picture.pixels.empty());
+  EXPECT_TRUE(clip.samples.empty());
+  EXPECT_EQ(picture.width, 2);
+  EXPECT_FLOAT_EQ(clip.length(), 0.5f);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <memory>
 
@@ -55,6 +56,18 @@ TEST_F(SoundTest, VoicesPlayPauseResumeStopAndEnd) {
   EXPECT_EQ(device_->State(other), AudioPlayState::kPlaying);
   device_->Close(other);
   EXPECT_EQ(device_->State(other), AudioPlayState::kStopped);
+}
+
+TEST_F(SoundTest, AConvertedClipKeepsOnlyItsDeviceFormatSamples) {
+  const AudioClip tone = Tone("tone", 2);
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
+  const AudioChannel channel = device_->Open("source");
+  device_->Play(channel, tone, {});
+  device_->PlayOneShot(channel, tone, 1, {});
+  const double expected = 2.0 * rate * channels * SDL_AUDIO_BITSIZE(format) / 8;
+  EXPECT_NEAR(static_cast<double>(device_->HeldBytes()), expected, expected * 0.01) << "one copy, as long as the clip";
 }
 
 TEST(PanTest, ThreeDSourcesMoveToTheirSide) {

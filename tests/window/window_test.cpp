@@ -256,7 +256,8 @@ TEST_F(WindowTest, ChangingTheSkyboxChangesTheTopRows) {
 }
 
 // An overlay's opaque cells hide the view (which skips drawing there), its
-// translucent and mixed cells blend over it and its clear cells show it.
+// translucent and mixed cells blend over it and its clear cells show it,
+// also once its pixels went.
 TEST_F(WindowTest, AnOverlayHidesTheViewOnlyWhereItIsOpaque) {
   MakeCamera("Skybox");
   RenderSettings::SetSkybox(&Plain("test_overlay_sky", {0.3f, 0.5f, 1.0f}, "skybox"));
@@ -288,6 +289,7 @@ TEST_F(WindowTest, AnOverlayHidesTheViewOnlyWhereItIsOpaque) {
   EXPECT_GT(half.r, clear.r + 40) << "white over the sky, not over nothing";
   EXPECT_GT(half.b, half.r + 20);
   EXPECT_GT(mixed.b, 40) << "the sky between the checker's opaque texels";
+  EXPECT_TRUE(texture.pixels.empty()) << "on the GPU after the first frame, the second drawn without them";
 }
 
 // The ads take input wherever they are, so they are drawn over the view and

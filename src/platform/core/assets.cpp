@@ -170,6 +170,36 @@ void Assets::ReleasePixels() {
 #endif
 }
 
+namespace {
+
+// The registry's own copy of `asset`, or null when it holds another.
+template <typename T>
+T* Registered(Registry& r, const T& asset) {
+  auto it = r.assets.find(AssetKey{std::string(T::kKind), asset.name()});
+  return it != r.assets.end() && it->second.get() == &asset ? static_cast<T*>(it->second.get()) : nullptr;
+}
+
+}  // namespace
+
+bool Assets::ReleasePixels(const Texture& texture) {
+  Registry& r = R();
+  std::lock_guard lock(r.mutex);
+  Texture* held = r.making ? nullptr : Registered(r, texture);
+  if (held == nullptr) return false;
+  std::vector<uint8_t>().swap(held->pixels);
+  return true;
+}
+
+bool Assets::ReleaseSamples(const AudioClip& clip) {
+  Registry& r = R();
+  std::lock_guard lock(r.mutex);
+  AudioClip* held = Registered(r, clip);
+  if (held == nullptr || held->samples.empty()) return false;
+  held->releasedCount = held->samples.size();
+  std::vector<float>().swap(held->samples);
+  return true;
+}
+
 void Assets::Clear() {
   WaitForBackground();
   Registry& r = R();

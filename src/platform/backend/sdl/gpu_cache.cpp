@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/application.h"
 #include "platform/backend/sdl/mesh_lod.h"
 
 namespace rookshot::gl {
@@ -81,28 +82,39 @@ GLuint TextureCache::White() {
 }
 
 GLuint TextureCache::Get(const Texture* texture) {
-  if (texture == nullptr || texture->width <= 0 || texture->height <= 0 ||
+  if (texture == nullptr) return White();
+  auto it = textures_.find(texture);
+  if (it != textures_.end() && it->second.width == texture->width && it->second.height == texture->height &&
+      PixelsUnchanged(*texture, it->second.pixels)) {
+    return it->second.name;
+  }
+  if (texture->width <= 0 || texture->height <= 0 ||
       texture->pixels.size() < static_cast<size_t>(texture->width) * texture->height * 4) {
     return White();
   }
   Entry& entry = textures_[texture];
-  if (entry.name != 0 && entry.width == texture->width && entry.height == texture->height &&
-      entry.pixels == texture->pixels.data()) {
-    return entry.name;
-  }
   if (entry.name != 0) glDeleteTextures(1, &entry.name);
   entry = {MakeTexture(texture->width, texture->height, texture->pixels.data()), texture->width, texture->height,
            texture->pixels.data()};
+  uploaded_.push_back(texture);
   return entry.name;
 }
 
+void TextureCache::ReleaseUploaded() {
+  if (uploaded_.empty()) return;
+  const size_t before = uploaded_.size();
+  std::erase_if(uploaded_, [](const Texture* texture) { return Assets::ReleasePixels(*texture); });
+  if (uploaded_.size() < before) Application::ReturnFreedMemory();
+}
+
 GLuint TextureCache::Cube(const Texture* texture) {
-  if (texture == nullptr || texture->width <= 0 || texture->height != texture->width * 6 ||
+  if (texture == nullptr) return 0;
+  auto it = cubes_.find(texture);
+  if (it != cubes_.end()) return it->second;
+  if (texture->width <= 0 || texture->height != texture->width * 6 ||
       texture->pixels.size() < static_cast<size_t>(texture->width) * texture->height * 4) {
     return 0;
   }
-  auto it = cubes_.find(texture);
-  if (it != cubes_.end()) return it->second;
   GLuint name = 0;
   glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_CUBE_MAP, name);
@@ -118,6 +130,7 @@ GLuint TextureCache::Cube(const Texture* texture) {
     glTexParameteri(GL_TEXTURE_CUBE_MAP, axis, GL_CLAMP_TO_EDGE);
   }
   cubes_.emplace(texture, name);
+  uploaded_.push_back(texture);
   return name;
 }
 

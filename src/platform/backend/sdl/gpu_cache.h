@@ -1,6 +1,7 @@
 // What the GPU holds for the game's assets: textures (2D and cube maps) and
 // meshes with their levels of detail, made on first use and kept for the
-// run, like the assets themselves.
+// run, like the assets themselves. A texture on the GPU needs no second copy
+// in memory: its pixels go at the end of the frame that uploaded it.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -8,10 +9,17 @@
 #include <array>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/assets.h"
 
 namespace rookshot::gl {
+
+// Whether what a cache took from a texture's pixels at `seen` still holds:
+// they have not moved, or went once the texture was on the GPU.
+inline bool PixelsUnchanged(const Texture& texture, const uint8_t* seen) {
+  return texture.pixels.empty() || texture.pixels.data() == seen;
+}
 
 class TextureCache {
  public:
@@ -26,6 +34,9 @@ class TextureCache {
   // A cube map from six square faces stacked top to bottom (+x, -x, +y,
   // -y, +z, -z); 0 when the texture is not that shape.
   GLuint Cube(const Texture* texture);
+  // Lets the pixels of what went up go, once nothing else reads them (the
+  // caches beside this one keep what they took from them); after the frame.
+  void ReleaseUploaded();
 
  private:
   struct Entry {
@@ -36,6 +47,7 @@ class TextureCache {
   };
   std::unordered_map<const Texture*, Entry> textures_;
   std::unordered_map<const Texture*, GLuint> cubes_;
+  std::vector<const Texture*> uploaded_;  // pixels still held
   GLuint white_ = 0;
 };
 

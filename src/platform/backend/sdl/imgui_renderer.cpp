@@ -107,7 +107,7 @@ void ImGuiRenderer::NewFrame() {
 std::optional<Color> ImGuiRenderer::Flat(const Texture* texture) {
   if (texture == nullptr) return std::nullopt;
   auto it = flat_.find(texture);
-  if (it == flat_.end() || it->second.pixels != texture->pixels.data()) {
+  if (it == flat_.end() || !PixelsUnchanged(*texture, it->second.pixels)) {
     it = flat_.insert_or_assign(texture, FlatEntry{texture->pixels.data(), UniformTexel(*texture)}).first;
   }
   return it->second.color;
@@ -204,7 +204,7 @@ GLuint ImGuiRenderer::AtSize(const GuiPicture& picture) {
   const auto key = std::make_tuple(picture.texture, w, h);
   if (sized_.size() >= kMostSizes && sized_.find(key) == sized_.end()) return 0;
   Sized& sized = sized_[key];
-  if (sized.texture != 0 && sized.pixels == picture.texture->pixels.data()) return sized.texture;
+  if (sized.texture != 0 && PixelsUnchanged(*picture.texture, sized.pixels)) return sized.texture;
   if (sized.texture == 0) {
     glGenTextures(1, &sized.texture);
     glBindTexture(GL_TEXTURE_2D, sized.texture);

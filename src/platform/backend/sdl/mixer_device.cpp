@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/assets.h"
 #include "platform/log.h"
 #include "platform/transform.h"
 
@@ -24,9 +25,11 @@ void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
 }
 
 // A 16-bit WAV in memory: what the music stream decoder reads.
+constexpr size_t kWavHeader = 44;
 std::vector<uint8_t> WavBytes(const AudioClip& clip) {
   std::vector<uint8_t> out;
   const auto dataBytes = static_cast<uint32_t>(clip.samples.size() * 2);
+  out.reserve(kWavHeader + dataBytes);
   const auto channels = static_cast<uint32_t>(clip.channels);
   const auto rate = static_cast<uint32_t>(clip.sampleRate);
   out.insert(out.end(), {'R', 'I', 'F', 'F'});
@@ -62,10 +65,14 @@ StereoGains PanFor(const AudioMix& mix, const Vector3& listener, const Vector3& 
   return {gain(std::cos(angle)), gain(std::sin(angle))};
 }
 
+// A clip as the mixer plays it: device-format samples for a channel, or a
+// 16-bit WAV at the clip's own rate for the music stream, each made on its
+// first use (the music never needs the far larger device-format copy).
 struct MixerAudioDevice::Clip {
+  bool converted = false;  // for a channel: tried once
   std::vector<uint8_t> pcm;  // device format
   Mix_Chunk* chunk = nullptr;
-  std::vector<uint8_t> wav;  // for the music stream
+  std::vector<uint8_t> wav;
   Mix_Music* music = nullptr;
   ~Clip() {
     if (music != nullptr) Mix_FreeMusic(music);
@@ -122,27 +129,49 @@ MixerAudioDevice::Slot* MixerAudioDevice::Find(AudioChannel channel) const {
 
 MixerAudioDevice::Clip& MixerAudioDevice::Converted(const AudioClip& clip) {
   auto& slot = clips_[&clip];
-  if (slot) return *slot;
-  slot = std::make_unique<Clip>();
-  if (clip.samples.empty() || clip.sampleRate <= 0 || clip.channels <= 0) return *slot;
+  if (!slot) slot = std::make_unique<Clip>();
+  if (slot->converted) return *slot;
+  slot->converted = true;
+  // From the game's samples, or from the stream's copy once they went.
+  const bool streamed = clip.samples.empty() && slot->wav.size() > kWavHeader;
+  const void* source = streamed ? static_cast<const void*>(slot->wav.data() + kWavHeader) : clip.samples.data();
+  const size_t bytes = streamed ? slot->wav.size() - kWavHeader : clip.samples.size() * sizeof(float);
+  if (bytes == 0 || clip.sampleRate <= 0 || clip.channels <= 0) return *slot;
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, static_cast<Uint8>(clip.channels), clip.sampleRate, format_,
-                        static_cast<Uint8>(channels_), rate_) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, streamed ? AUDIO_S16LSB : AUDIO_F32SYS, static_cast<Uint8>(clip.channels),
+                        clip.sampleRate, format_, static_cast<Uint8>(channels_), rate_) < 0) {
     Log("sound: cannot convert ", clip.name(), ": ", SDL_GetError());
     return *slot;
   }
-  const size_t bytes = clip.samples.size() * sizeof(float);
-  slot->pcm.resize(bytes * static_cast<size_t>(std::max(cvt.len_mult, 1)));
-  std::memcpy(slot->pcm.data(), clip.samples.data(), bytes);
-  cvt.buf = slot->pcm.data();
+  std::vector<uint8_t> work(bytes * static_cast<size_t>(std::max(cvt.len_mult, 1)));
+  std::memcpy(work.data(), source, bytes);
+  cvt.buf = work.data();
   cvt.len = static_cast<int>(bytes);
-  if (cvt.needed != 0 && SDL_ConvertAudio(&cvt) != 0) {
-    slot->pcm.clear();
-    return *slot;
-  }
-  slot->pcm.resize(static_cast<size_t>(cvt.needed != 0 ? cvt.len_cvt : cvt.len));
+  if (cvt.needed != 0 && SDL_ConvertAudio(&cvt) != 0) return *slot;
+  // The conversion wants several times the result's room while it works;
+  // the kept copy is only as long as the result.
+  slot->pcm.assign(work.begin(), work.begin() + (cvt.needed != 0 ? cvt.len_cvt : cvt.len));
   slot->chunk = Mix_QuickLoad_RAW(slot->pcm.data(), static_cast<Uint32>(slot->pcm.size()));
   return *slot;
+}
+
+Mix_Music* MixerAudioDevice::Streamed(const AudioClip& clip) {
+  auto& slot = clips_[&clip];
+  if (!slot) slot = std::make_unique<Clip>();
+  if (slot->music == nullptr && !clip.samples.empty()) {
+    slot->wav = WavBytes(clip);
+    slot->music = Mix_LoadMUS_RW(SDL_RWFromConstMem(slot->wav.data(), static_cast<int>(slot->wav.size())), 1);
+    // The 16-bit copy plays from here on, and is what a channel would be
+    // made from; the floats, twice its size, are not needed again.
+    if (slot->music != nullptr) Assets::ReleaseSamples(clip);
+  }
+  return slot->music;
+}
+
+size_t MixerAudioDevice::HeldBytes() const {
+  size_t bytes = 0;
+  for (const auto& [clip, converted] : clips_) bytes += converted->pcm.capacity() + converted->wav.capacity();
+  return bytes;
 }
 
 bool MixerAudioDevice::IsMusic(AudioChannel channel) const {
@@ -192,24 +221,20 @@ void MixerAudioDevice::Play(AudioChannel channel, const AudioClip& clip, const A
   Slot* slot = Find(channel);
   if (slot == nullptr) return;
   Stop(channel);
-  Clip& converted = Converted(clip);
   slot->clip = &clip;
   slot->mix = mix;
   slot->state = AudioPlayState::kPlaying;
   slot->startedAt = Now();
   slot->music = IsMusic(channel);
   if (slot->music) {
-    if (converted.music == nullptr && !clip.samples.empty()) {
-      converted.wav = WavBytes(clip);
-      converted.music = Mix_LoadMUS_RW(SDL_RWFromConstMem(converted.wav.data(), static_cast<int>(converted.wav.size())), 1);
-    }
-    if (converted.music != nullptr) {
+    if (Mix_Music* music = Streamed(clip)) {
       Mix_VolumeMusic(MixVolume(mix.volume));
-      Mix_PlayMusic(converted.music, mix.loop ? -1 : 1);
+      Mix_PlayMusic(music, mix.loop ? -1 : 1);
       if (held_) Mix_PauseMusic();
     }
     return;
   }
+  const Clip& converted = Converted(clip);
   if (converted.chunk == nullptr) return;
   const int mixer = ClaimMixerChannel();
   if (mixer < 0) return;  // every voice busy: this one stays silent

@@ -1,7 +1,9 @@
 // Sound through SDL2_mixer behind the engine's AudioDevice: each source's
 // main voice on a mixer channel, its one-shots on channels of their own,
 // the music source as a stream. Clips arrive as the game's own float PCM
-// and are converted once to the device's format. Pitch is not applied.
+// and are converted once, on first play: to the device's format for a
+// channel, to 16-bit at their own rate for the stream (whose floats then go,
+// the copy standing in for them). Pitch is not applied.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +47,8 @@ class MixerAudioDevice final : public AudioDevice {
 
   // Holds everything while the window is away, and resumes what was playing.
   void HoldAll(bool held);
+  // What the converted clips keep allocated.
+  size_t HeldBytes() const;
 
  private:
   struct Clip;
@@ -57,6 +61,7 @@ class MixerAudioDevice final : public AudioDevice {
   MixerAudioDevice() = default;
   Slot* Find(AudioChannel channel) const;
   Clip& Converted(const AudioClip& clip);
+  Mix_Music* Streamed(const AudioClip& clip);
   int ClaimMixerChannel();
   bool Sounding(const Voice& voice) const;
   void ApplyMix(const Voice& voice, const AudioMix& mix, float volumeScale);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/backend/sdl/gpu_cache.h"
 #include "platform/backend/sdl/quad_batch.h"
 
 namespace rookshot::gl {
@@ -117,18 +118,18 @@ void CoveredByOverlay(const OverlayCells& cells, const Rect& rect, const Color& 
 }
 
 const OverlayCells* OverlayCache::Find(const Texture* texture, const Rect& rect) {
-  if (texture == nullptr || texture->width < kSmallestSide || texture->height < kSmallestSide ||
-      texture->pixels.size() < static_cast<size_t>(texture->width) * texture->height * 4) {
-    return nullptr;
+  if (texture == nullptr || texture->width < kSmallestSide || texture->height < kSmallestSide) return nullptr;
+  // Made at first sight, whatever the size drawn: the pixels go once the
+  // texture is on the GPU.
+  Entry& entry = entries_[texture];
+  if (entry.cells == nullptr || !PixelsUnchanged(*texture, entry.pixels)) {
+    if (texture->pixels.size() < static_cast<size_t>(texture->width) * texture->height * 4) return nullptr;
+    entry.cells = std::make_unique<OverlayCells>(*texture);
+    entry.pixels = texture->pixels.data();
   }
   if (std::fabs(rect.width) * 2 < static_cast<float>(texture->width) ||
       std::fabs(rect.height) * 2 < static_cast<float>(texture->height)) {
     return nullptr;
-  }
-  Entry& entry = entries_[texture];
-  if (entry.cells == nullptr || entry.pixels != texture->pixels.data()) {
-    entry.cells = std::make_unique<OverlayCells>(*texture);
-    entry.pixels = texture->pixels.data();
   }
   return entry.cells.get();
 }

@@ -137,8 +137,14 @@ bool TextRenderer::Rasterise(Face& face, char32_t cp, Glyph& glyph, int ascentSh
     Page page;
     glGenTextures(1, &page.texture);
     glBindTexture(GL_TEXTURE_2D, page.texture);
-    const std::vector<uint8_t> clear(static_cast<size_t>(kPageSize) * kPageSize * 4, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPageSize, kPageSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+    // Glyphs come white, so a page keeps only their coverage and reads back
+    // as white with it for alpha: a quarter of the memory, the same texels.
+    const std::vector<uint8_t> clear(static_cast<size_t>(kPageSize) * kPageSize, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kPageSize, kPageSize, 0, GL_RED, GL_UNSIGNED_BYTE, clear.data());
+    for (GLenum channel : {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B}) {
+      glTexParameteri(GL_TEXTURE_2D, channel, GL_ONE);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -147,11 +153,14 @@ bool TextRenderer::Rasterise(Face& face, char32_t cp, Glyph& glyph, int ascentSh
   }
   Page& page = pages_.back();
   glBindTexture(GL_TEXTURE_2D, page.texture);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, page.shelfX, page.shelfY, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  std::vector<uint8_t> coverage(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y) {
+    const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+    for (int x = 0; x < w; ++x) coverage[static_cast<size_t>(y) * w + x] = row[x * 4 + 3];
+  }
   SDL_FreeSurface(rgba);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, page.shelfX, page.shelfY, w, h, GL_RED, GL_UNSIGNED_BYTE, coverage.data());
   glyph.page = static_cast<int>(pages_.size()) - 1;
   glyph.width = w;
   glyph.height = h;

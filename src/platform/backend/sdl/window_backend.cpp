@@ -577,6 +577,7 @@ void WindowBackend::Present() {
     impl.imgui.capture = nullptr;
   }
   SDL_GL_SwapWindow(impl.window);
+  impl.textures.ReleaseUploaded();
 
   const auto now = std::chrono::steady_clock::now();
   impl.last.drawCalls = impl.stats.drawCalls;
