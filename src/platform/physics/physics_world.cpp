@@ -71,6 +71,7 @@ struct Owner {
   uint32_t group = 0;  // object slot of the body, or of the collider; one group never touches itself
   bool trigger = false;
   mutable bool swept = false;  // has a move in PhysicsScene::sweeps_
+  int movedAt = -1;  // in DynamicsWorld's list of moved colliders
   btVector3 velocity{0, 0, 0};  // before the step, for relative velocities
   // What the object's bounds were last worked out from (DynamicsWorld).
   struct Bounds {
@@ -258,16 +259,35 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
+  // A collider without a body moves only when the game sets its pose, so
+  // those set since the last step are listed rather than every object
+  // asked at each step.
+  void MarkMoved(btCollisionObject& o) {
+    Owner& owner = *OwnerOf(&o);
+    if (owner.movedAt >= 0) return;
+    owner.movedAt = static_cast<int>(moved_.size());
+    moved_.push_back(&o);
+  }
+  // Room for every collider up front, so a frame never grows the list.
+  void ReserveMoved(size_t colliders) { moved_.reserve(colliders); }
+  void ForgetMoved(btCollisionObject& o) {
+    Owner& owner = *OwnerOf(&o);
+    if (owner.movedAt < 0) return;
+    moved_[static_cast<size_t>(owner.movedAt)] = nullptr;
+    owner.movedAt = -1;
+  }
+
   void updateAabbs() override {
-    for (int i = 0; i < m_collisionObjects.size(); ++i) {
-      btCollisionObject* o = m_collisionObjects[i];
+    for (btCollisionObject* o : moved_) {
+      if (o == nullptr) continue;
+      OwnerOf(o)->movedAt = -1;
+      updateSingleAabb(o);
+    }
+    moved_.clear();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* o = m_nonStaticRigidBodies[i];
       if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
-      Owner* owner = OwnerOf(o);
-      if (owner == nullptr) {
-        updateSingleAabb(o);
-        continue;
-      }
-      Owner::Bounds& b = owner->bounds;
+      Owner::Bounds& b = OwnerOf(o)->bounds;
       if (b.flags == o->getCollisionFlags() && b.shape == o->getCollisionShape() && b.pose == o->getWorldTransform() &&
           b.from == o->getInterpolationWorldTransform()) {
         continue;
@@ -276,6 +296,9 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
       b = {o->getWorldTransform(), o->getInterpolationWorldTransform(), o->getCollisionShape(), o->getCollisionFlags()};
     }
   }
+
+ private:
+  std::vector<btCollisionObject*> moved_;
 };
 
 std::unordered_map<const World*, PhysicsScene*>& Scenes() {
@@ -350,6 +373,7 @@ class PhysicsScene {
     c.state_ = std::move(state);
     c.scene_ = this;
     colliders_.push_back(&c);
+    dynamics_.ReserveMoved(colliders_.size());
     if (Rigidbody* r = c.GetComponent<Rigidbody>(); r != nullptr && r->scene_ == this) {
       Reattach(c.gameObject());  // it may become the body's shape
     } else {
@@ -566,6 +590,7 @@ class PhysicsScene {
     if (!s.attached) return;
     s.attached = false;
     if (s.object) {
+      dynamics_.ForgetMoved(*s.object);
       dynamics_.removeCollisionObject(s.object.get());
       s.object.reset();
       return;
@@ -738,7 +763,11 @@ class PhysicsScene {
     const btVector3 from = o.getWorldTransform().getOrigin();
     o.setWorldTransform(pose);
     o.setInterpolationWorldTransform(pose);
-    if (s.isStatic && !c.isTrigger) dynamics_.updateSingleAabb(&o);
+    if (s.isStatic && !c.isTrigger) {
+      dynamics_.updateSingleAabb(&o);
+    } else {
+      dynamics_.MarkMoved(o);
+    }
     s.owner.velocity = (pose.getOrigin() - s.windowStart.getOrigin()) / dt;
     NoteMove(s, from, pose.getOrigin());
   }
