@@ -184,6 +184,7 @@ class World {
   void DestroyNow(GameObject& object);
   void DestroyNow(Component& component);
   void ForgetBehaviour(Behaviour& b);
+  void ForgetDestroyed();
   void Sweep();
   GameObject& CloneAndWake(const GameObject& original, Transform* parent, const std::pair<Vector3, Quaternion>* pose);
   GameObject& CloneTree(const GameObject& original, Transform* parent, IdRemap& remap,

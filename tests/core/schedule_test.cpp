@@ -1,4 +1,5 @@
 // Scheduled calls and routines against the scaled clock.
+#include <algorithm>
 #include <thread>
 
 #include "platform/main_loop.h"
@@ -188,6 +189,31 @@ TEST_F(WorldTest, CallsSurviveDisablingAndDeactivationButNotDestruction) {
   Frames(20);
   // Still disabled, so no OnDisable; the repeating call died with the object.
   EXPECT_THAT(Take(), ElementsAre("t.OnDestroy"));
+}
+
+// A tree goes in one piece: its children's calls and routines end with it,
+// everyone else's go on.
+TEST_F(WorldTest, DestroyingATreeEndsItsChildrensCallsAndRoutinesOnly) {
+  GameObject& flock = Make("Flock");
+  Recorder& child = Rec(Make("Crow", &flock), "c");
+  Recorder& other = Rec(Make("Other"), "o");
+  for (Recorder* r : {&child, &other}) {
+    r->recordFrames = false;
+    r->InvokeRepeating("Ping", 0.05f, 0.05f);
+    r->StartCoroutine("Wander");
+  }
+  Frames(1);
+  world_.Destroy(flock);
+  Frames(1);
+  Take();
+  Frames(6);
+  const std::vector<std::string> notes = Take();
+  auto any = [&](const char* prefix) {
+    return std::any_of(notes.begin(), notes.end(), [&](const std::string& n) { return n.rfind(prefix, 0) == 0; });
+  };
+  EXPECT_FALSE(any("c."));
+  EXPECT_TRUE(any("o.Ping@"));
+  EXPECT_TRUE(any("o.Wander@"));
 }
 
 TEST_F(WorldTest, UnknownNamesAreLoggedOnceAndNeverCrash) {

@@ -393,10 +393,7 @@ void World::DestroyNow(GameObject& object) {
   for (GameObject* obj : tree) {
     for (auto& c : obj->components_) {
       if (c->destroyed_) continue;
-      if (Behaviour* b = AsBehaviour(c.get())) {
-        b->live_ = false;
-        ForgetBehaviour(*b);
-      }
+      if (Behaviour* b = AsBehaviour(c.get())) b->live_ = false;
       c->destroyed_ = true;
       detail::ObjectTable::Release(c->id_);
       c->id_ = {};
@@ -406,6 +403,7 @@ void World::DestroyNow(GameObject& object) {
     detail::ObjectTable::Release(obj->id_);
     obj->id_ = {};
   }
+  ForgetDestroyed();
   if (Transform* parent = object.transform_->parent_) {
     std::erase(parent->children_, object.transform_);
     object.transform_->parent_ = nullptr;
@@ -623,6 +621,23 @@ void World::CancelInvoke(const Behaviour& target, std::string_view method) {
   if (calls_.size() != before) std::make_heap(calls_.begin(), calls_.end(), LaterCall{});
   std::erase_if(newCalls_, matches);
   if (currentCall_ != nullptr && matches(*currentCall_)) currentCallCancelled_ = true;
+}
+
+// One pass over the scheduled calls and routines for a whole dying tree; a
+// pass per behaviour made tearing down a large crow group quadratic. Every
+// call and running routine belongs to a live or just destroyed behaviour.
+void World::ForgetDestroyed() {
+  auto gone = [](const ScheduledCall& call) { return call.target->destroyed_; };
+  const size_t before = calls_.size();
+  std::erase_if(calls_, gone);
+  if (calls_.size() != before) std::make_heap(calls_.begin(), calls_.end(), LaterCall{});
+  std::erase_if(newCalls_, gone);
+  if (currentCall_ != nullptr && gone(*currentCall_)) currentCallCancelled_ = true;
+  for (auto& routine : routines_) {
+    if (routine.stopped || !routine.owner->destroyed_) continue;
+    routine.stopped = true;
+    routinesDirty_ = true;
+  }
 }
 
 bool World::IsInvoking(const Behaviour& target, std::string_view method) const {

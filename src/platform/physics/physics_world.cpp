@@ -70,6 +70,8 @@ struct Owner {
   uint32_t serial = 0;
   uint32_t group = 0;  // object slot of the body, or of the collider; one group never touches itself
   bool trigger = false;
+  mutable bool swept = false;  // has a move in PhysicsScene::sweeps_
+  int movedAt = -1;  // in DynamicsWorld's list of moved colliders
   btVector3 velocity{0, 0, 0};  // before the step, for relative velocities
   // What the object's bounds were last worked out from (DynamicsWorld).
   struct Bounds {
@@ -87,6 +89,7 @@ struct ColliderState {
   float radius = 0;                                // bounding sphere, for sweeps
   std::unique_ptr<btCollisionObject> object;       // own object; null while it is a body's shape
   Owner owner;
+  size_t slot = 0;  // in PhysicsScene::colliders_
   bool attached = false;
   bool isStatic = false;  // no Rigidbody anywhere above: scenery
   btVector3 lastOrigin{0, 0, 0};
@@ -101,6 +104,7 @@ struct BodyState {
   btEmptyShape empty;
   Owner owner;  // used while the body has no collider
   Collider* primary = nullptr;
+  size_t slot = 0;  // in PhysicsScene::bodies_
   // Field values last applied.
   float mass = -1;
   bool kinematic = false;
@@ -255,16 +259,35 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
+  // A collider without a body moves only when the game sets its pose, so
+  // those set since the last step are listed rather than every object
+  // asked at each step.
+  void MarkMoved(btCollisionObject& o) {
+    Owner& owner = *OwnerOf(&o);
+    if (owner.movedAt >= 0) return;
+    owner.movedAt = static_cast<int>(moved_.size());
+    moved_.push_back(&o);
+  }
+  // Room for every collider up front, so a frame never grows the list.
+  void ReserveMoved(size_t colliders) { moved_.reserve(colliders); }
+  void ForgetMoved(btCollisionObject& o) {
+    Owner& owner = *OwnerOf(&o);
+    if (owner.movedAt < 0) return;
+    moved_[static_cast<size_t>(owner.movedAt)] = nullptr;
+    owner.movedAt = -1;
+  }
+
   void updateAabbs() override {
-    for (int i = 0; i < m_collisionObjects.size(); ++i) {
-      btCollisionObject* o = m_collisionObjects[i];
+    for (btCollisionObject* o : moved_) {
+      if (o == nullptr) continue;
+      OwnerOf(o)->movedAt = -1;
+      updateSingleAabb(o);
+    }
+    moved_.clear();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* o = m_nonStaticRigidBodies[i];
       if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
-      Owner* owner = OwnerOf(o);
-      if (owner == nullptr) {
-        updateSingleAabb(o);
-        continue;
-      }
-      Owner::Bounds& b = owner->bounds;
+      Owner::Bounds& b = OwnerOf(o)->bounds;
       if (b.flags == o->getCollisionFlags() && b.shape == o->getCollisionShape() && b.pose == o->getWorldTransform() &&
           b.from == o->getInterpolationWorldTransform()) {
         continue;
@@ -273,6 +296,9 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
       b = {o->getWorldTransform(), o->getInterpolationWorldTransform(), o->getCollisionShape(), o->getCollisionFlags()};
     }
   }
+
+ private:
+  std::vector<btCollisionObject*> moved_;
 };
 
 std::unordered_map<const World*, PhysicsScene*>& Scenes() {
@@ -316,8 +342,14 @@ class PhysicsScene {
   }
   ~PhysicsScene() {
     // The world may outlive us (a new handler): leave every component clean.
-    while (!colliders_.empty()) RemoveCollider(*colliders_.back());
-    while (!bodies_.empty()) RemoveBody(*bodies_.back());
+    while (!colliders_.empty()) {
+      if (colliders_.back() != nullptr) RemoveCollider(*colliders_.back());
+      if (!colliders_.empty() && colliders_.back() == nullptr) colliders_.pop_back();
+    }
+    while (!bodies_.empty()) {
+      if (bodies_.back() != nullptr) RemoveBody(*bodies_.back());
+      if (!bodies_.empty() && bodies_.back() == nullptr) bodies_.pop_back();
+    }
     Scenes().erase(&world_);
   }
 
@@ -337,9 +369,11 @@ class PhysicsScene {
     if (c.serial_ == 0) c.serial_ = nextSerial_++;
     state->owner.collider = c.Id();
     state->owner.serial = c.serial_;
+    state->slot = colliders_.size();
     c.state_ = std::move(state);
     c.scene_ = this;
     colliders_.push_back(&c);
+    dynamics_.ReserveMoved(colliders_.size());
     if (Rigidbody* r = c.GetComponent<Rigidbody>(); r != nullptr && r->scene_ == this) {
       Reattach(c.gameObject());  // it may become the body's shape
     } else {
@@ -350,7 +384,7 @@ class PhysicsScene {
   void RemoveCollider(Collider& c) {
     if (c.scene_ != this) return;
     Detach(c);
-    colliders_.erase(std::find(colliders_.begin(), colliders_.end(), &c));
+    Vacate(colliders_, c.state_->slot, deadColliders_);
     c.state_.reset();
     c.scene_ = nullptr;
     if (Rigidbody* r = c.GetComponent<Rigidbody>(); r != nullptr && r->scene_ == this) Reattach(c.gameObject());
@@ -365,6 +399,7 @@ class PhysicsScene {
     state->body->setUserPointer(&state->owner);
     state->body->setActivationState(DISABLE_DEACTIVATION);
     state->body->setWorldTransform(PoseOf(r.transform()));
+    state->slot = bodies_.size();
     r.state_ = std::move(state);
     r.scene_ = this;
     bodies_.push_back(&r);
@@ -385,7 +420,7 @@ class PhysicsScene {
     r.velocity_ = FromBt(s.body->getLinearVelocity());
     r.angularVelocity_ = FromBt(s.body->getAngularVelocity());
     dynamics_.removeRigidBody(s.body.get());
-    bodies_.erase(std::find(bodies_.begin(), bodies_.end(), &r));
+    Vacate(bodies_, s.slot, deadBodies_);
     r.state_.reset();
     r.scene_ = nullptr;
     for (Collider* c : moved) Attach(*c);
@@ -395,15 +430,18 @@ class PhysicsScene {
   void Step(float dt) {
     if (dt <= 0) return;
     for (Collider* c : colliders_) {
-      if (c->state_->owner.trigger != c->isTrigger) {
+      if (c != nullptr && c->state_->owner.trigger != c->isTrigger) {
         Detach(*c);
         Attach(*c);
       }
     }
     SyncTransforms(dt);
     dynamics_.stepSimulation(dt, 0, dt);
-    for (Rigidbody* r : bodies_) WriteBack(*r);
+    for (Rigidbody* r : bodies_) {
+      if (r != nullptr) WriteBack(*r);
+    }
     Gather();
+    for (const SweepRequest& sw : sweeps_) sw.mover->swept = false;
     sweeps_.clear();
     ++window_;
     Deliver();
@@ -413,8 +451,12 @@ class PhysicsScene {
   // and before a query, so a query sees what the game sees now; moves made
   // between two syncs of one step add up.
   void SyncTransforms(float dt) {
-    for (Rigidbody* r : bodies_) SyncBody(*r, dt);
-    for (Collider* c : colliders_) SyncCollider(*c, dt);
+    for (Rigidbody* r : bodies_) {
+      if (r != nullptr) SyncBody(*r, dt);
+    }
+    for (Collider* c : colliders_) {
+      if (c != nullptr) SyncCollider(*c, dt);
+    }
   }
 
   // Once per frame and step: queries of one pass (every bullet's sweep in a
@@ -464,7 +506,9 @@ class PhysicsScene {
 
   void SetGravity(const Vector3& g) {
     dynamics_.setGravity(ToBt(g));
-    for (Rigidbody* r : bodies_) r->state_->mass = -1;  // reapply per-body gravity
+    for (Rigidbody* r : bodies_) {
+      if (r != nullptr) r->state_->mass = -1;  // reapply per-body gravity
+    }
   }
 
  private:
@@ -541,17 +585,20 @@ class PhysicsScene {
   void Detach(Collider& c) {
     ColliderState& s = *c.state_;
     // A move noted before a query must not outlive its collider.
-    std::erase_if(sweeps_, [&](const SweepRequest& sw) { return sw.mover == &s.owner; });
+    if (s.owner.swept) std::erase_if(sweeps_, [&](const SweepRequest& sw) { return sw.mover == &s.owner; });
+    s.owner.swept = false;
     if (!s.attached) return;
     s.attached = false;
     if (s.object) {
+      dynamics_.ForgetMoved(*s.object);
       dynamics_.removeCollisionObject(s.object.get());
       s.object.reset();
       return;
     }
-    for (Rigidbody* r : bodies_) {
+    // A body's shape is always a collider on the body's own object.
+    for (Rigidbody* r : c.gameObject().GetComponents<Rigidbody>()) {
+      if (r->scene_ != this || r->state_->primary != &c) continue;
       BodyState& b = *r->state_;
-      if (b.primary != &c) continue;
       b.primary = nullptr;
       dynamics_.removeRigidBody(b.body.get());
       b.body->setWorldTransform(b.body->getWorldTransform() * s.offset.inverse());
@@ -564,15 +611,35 @@ class PhysicsScene {
     }
   }
 
-  // Colliders on `root` and below, detached, in enable order.
+  // Colliders on `root` and below, detached, in enable order. Walks the
+  // subtree rather than every collider: a crow group torn down at once
+  // would otherwise cost colliders times bodies.
   std::vector<Collider*> DetachUnder(GameObject& root) {
     std::vector<Collider*> out;
-    for (Collider* c : colliders_) {
-      if (&c->gameObject() == &root || c->transform().IsChildOf(root.transform())) out.push_back(c);
-    }
+    CollidersUnder(root.transform(), out);
+    std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->state_->slot < b->state_->slot; });
     // The body's shape last, so the others stay where they were.
     for (Collider* c : out) Detach(*c);
     return out;
+  }
+
+  void CollidersUnder(const Transform& t, std::vector<Collider*>& out) const {
+    for (const auto& component : t.gameObject().components()) {
+      auto* c = dynamic_cast<Collider*>(component.get());
+      if (c != nullptr && c->scene_ == this) out.push_back(c);
+    }
+    for (const Transform* child : t.children()) CollidersUnder(*child, out);
+  }
+
+  // Removal leaves a hole, so the rest keep their enable order; the holes
+  // are closed once they are half the list.
+  template <typename T>
+  static void Vacate(std::vector<T*>& list, size_t slot, size_t& holes) {
+    list[slot] = nullptr;
+    if (++holes * 2 < list.size()) return;
+    std::erase(list, nullptr);
+    holes = 0;
+    for (size_t i = 0; i < list.size(); ++i) list[i]->state_->slot = i;
   }
 
   void Reattach(GameObject& root) {
@@ -696,13 +763,19 @@ class PhysicsScene {
     const btVector3 from = o.getWorldTransform().getOrigin();
     o.setWorldTransform(pose);
     o.setInterpolationWorldTransform(pose);
-    if (s.isStatic && !c.isTrigger) dynamics_.updateSingleAabb(&o);
+    if (s.isStatic && !c.isTrigger) {
+      dynamics_.updateSingleAabb(&o);
+    } else {
+      dynamics_.MarkMoved(o);
+    }
     s.owner.velocity = (pose.getOrigin() - s.windowStart.getOrigin()) / dt;
     NoteMove(s, from, pose.getOrigin());
   }
 
-  void NoteMove(const ColliderState& s, const btVector3& from, const btVector3& to) {
-    if ((to - from).length() > s.radius * kFastShare) sweeps_.push_back({&s.owner, from, to, s.radius});
+  void NoteMove(ColliderState& s, const btVector3& from, const btVector3& to) {
+    if ((to - from).length() <= s.radius * kFastShare) return;
+    sweeps_.push_back({&s.owner, from, to, s.radius});
+    s.owner.swept = true;
   }
 
   void WriteBack(Rigidbody& r) {
@@ -1038,8 +1111,10 @@ class PhysicsScene {
   btSequentialImpulseConstraintSolver solver_;
   DynamicsWorld dynamics_;
   GroupFilter filter_;
-  std::vector<Collider*> colliders_;  // enable order
+  // Enable order, with holes (null) where one was removed.
+  std::vector<Collider*> colliders_;
   std::vector<Rigidbody*> bodies_;
+  size_t deadColliders_ = 0, deadBodies_ = 0;
   uint32_t nextSerial_ = 1;
   std::vector<SweepRequest> sweeps_;
   // Advanced by each step: the syncs between two steps share one window.
