@@ -5,8 +5,10 @@
 # the same for the game itself, a view at a time (each field unzoomed and
 # through the scope): the bare program replays the whole frame the game
 # submitted, every pass with the game's own shaders and textures. Start-up
-# and memory are held against the plain bare program of the first run,
-# which opens a window and draws geometry and nothing else.
+# is held against the plain bare program of the first run, which opens a
+# window and draws geometry and nothing else; memory in play against the
+# bare program drawing the same frame as the game (it holds the same
+# textures), the plain one's beside it.
 #   bench/render-compare.sh [BUILD_DIR]   (default build/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,6 +36,7 @@ for file in "$views"/*.rbg; do
   view=$(basename "$file" .rbg)
   b=$(run "$build/bench/rookshot-bench-bare" "$file")
   printf '%s\n' "$b" | sed "s/^bare:/bare $view:/"
+  [ "$view" = env_1-unzoomed ] && frameResident=$(figure "$b" bare resident)
   awk -v view="$view" -v m="$(median "$game" "$view")" -v p="$(figure "$game" "$view" p99)" \
     -v t="$(figure "$game" "$view" "triangles submitted")" -v f="$(figure "$game" "$view" fps)" \
     -v b="$(median "$b" bare)" -v bf="$(figure "$b" bare "first frame")" 'BEGIN {
@@ -43,8 +46,8 @@ for file in "$views"/*.rbg; do
     }'
 done
 awk -v s="$(figure "$game" splash "first frame")" -v b="$bareStart" -v l="$(figure "$game" "async load" "All_In_One")" \
-  -v r="$(figure "$game" env_1-unzoomed resident)" -v br="$bareResident" 'BEGIN {
+  -v r="$(figure "$game" env_1-unzoomed resident)" -v br="$frameResident" -v pr="$bareResident" 'BEGIN {
     printf "start-up: splash first frame %.1f ms, bare first frame %.1f ms (target <= bare + 100 = %.1f)\n", s, b, b + 100
     printf "async load: All_In_One %.1f ms (target <= 300)\n", l
-    printf "resident in play (env_1, windowed): %.1f MB, plain bare %.1f MB (target <= bare + 50 = %.1f)\n", r, br, br + 50
+    printf "resident in play (env_1, windowed): %.1f MB, bare on the same frame %.1f MB (target <= bare + 50 = %.1f), plain bare %.1f MB\n", r, br, br + 50, pr
   }'
