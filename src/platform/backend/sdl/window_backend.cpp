@@ -106,9 +106,11 @@ struct WindowBackend::Impl {
   bool es = false;
 
   // The frame is drawn offscreen and copied to the window, so the last one
-  // stays readable for screenshots.
+  // stays readable for screenshots. The copy is a draw with our own quad
+  // program, not a blit: a software driver builds its blit shaders afresh
+  // each run, some 70 ms on the first frame.
   GLuint frameBuffer = 0;
-  GLuint colorBuffer = 0;
+  GLuint colorTexture = 0;
   GLuint depthBuffer = 0;
   int frameWidth = 0;
   int frameHeight = 0;
@@ -141,7 +143,7 @@ struct WindowBackend::Impl {
   ~Impl() {
     text.reset();
     if (frameBuffer != 0) glDeleteFramebuffers(1, &frameBuffer);
-    if (colorBuffer != 0) glDeleteRenderbuffers(1, &colorBuffer);
+    if (colorTexture != 0) glDeleteTextures(1, &colorTexture);
     if (depthBuffer != 0) glDeleteRenderbuffers(1, &depthBuffer);
     for (auto& [id, pad] : controllers) SDL_GameControllerClose(pad);
   }
@@ -165,15 +167,19 @@ struct WindowBackend::Impl {
     if (frameBuffer != 0 && w == frameWidth && h == frameHeight) return;
     if (frameBuffer == 0) {
       glGenFramebuffers(1, &frameBuffer);
-      glGenRenderbuffers(1, &colorBuffer);
+      glGenTextures(1, &colorTexture);
       glGenRenderbuffers(1, &depthBuffer);
     }
-    glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindTexture(GL_TEXTURE_2D, colorTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -552,12 +558,8 @@ void WindowBackend::Present() {
   }
   int w = 0, h = 0;
   impl.DrawableSize(&w, &h);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, impl.frameBuffer);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glViewport(0, 0, w, h);
-  glDisable(GL_SCISSOR_TEST);
-  glBlitFramebuffer(0, 0, impl.frameWidth, impl.frameHeight, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  impl.quads.Present(impl.colorTexture, w, h);
   SDL_GL_SwapWindow(impl.window);
 
   const auto now = std::chrono::steady_clock::now();
