@@ -203,7 +203,16 @@ void SceneRenderer::Render(int width, int height, FrameStats& stats, const std::
   std::vector<Instance>& all = FrameInstances();
   all.clear();
   if (World* world = World::CurrentOrNull()) {
-    for (Component* component : world->FindObjectsOfType(TypeOf<MeshRenderer>())) {
+    const std::vector<Component*> renderers = world->FindObjectsOfType(TypeOf<MeshRenderer>());
+    // A new scene's meshes go up together, so their levels of detail are
+    // worked out side by side.
+    newMeshes_.clear();
+    for (Component* component : renderers) {
+      const auto* renderer = static_cast<const MeshRenderer*>(component);
+      if (renderer->enabled() && !meshes_.Holds(renderer->mesh.Get())) newMeshes_.push_back(renderer->mesh.Get());
+    }
+    if (!newMeshes_.empty()) meshes_.Warm(newMeshes_);
+    for (Component* component : renderers) {
       const auto* renderer = static_cast<const MeshRenderer*>(component);
       if (!renderer->enabled()) continue;
       const GpuMesh* mesh = meshes_.Get(renderer->mesh.Get());

@@ -82,6 +82,7 @@ class SceneRenderer {
   Matrix4x4 lightViewProj_;
   Matrix4x4 viewProj_;  // of the camera being drawn
   std::vector<Matrix4x4> instances_;  // this upload's model matrices
+  std::vector<const Mesh*> newMeshes_;  // this frame's not yet on the GPU
 };
 
 }  // namespace rookshot::gl
