@@ -7,6 +7,7 @@
 #include "platform/backend/sdl/shader_program.h"
 #include "platform/backend/sdl/window_backend.h"
 #include "platform/game_object.h"
+#include "platform/log.h"
 #include "platform/render.h"
 #include "platform/transform.h"
 #include "platform/world.h"
@@ -148,14 +149,9 @@ SceneRenderer::~SceneRenderer() {
   if (defaultRamp_ != 0) glDeleteTextures(1, &defaultRamp_);
 }
 
-bool SceneRenderer::Init(TextureCache& textures, bool es, std::string* error) {
+bool SceneRenderer::Init(TextureCache& textures, bool es, std::string* /*error*/) {
   textures_ = &textures;
-  meshProgram_ = BuildProgram("mesh.vert", "mesh.frag", es, error);
-  if (meshProgram_ == 0) return false;
-  shadowProgram_ = BuildProgram("shadow.vert", "shadow.frag", es, error);
-  if (shadowProgram_ == 0) return false;
-  skyProgram_ = BuildProgram("sky.vert", "sky.frag", es, error);
-  if (skyProgram_ == 0) return false;
+  es_ = es;
   glGenVertexArrays(1, &skyVao_);
   glGenBuffers(1, &instanceBuffer_);
   defaultRamp_ = MakeDefaultRamp();
@@ -179,7 +175,20 @@ bool SceneRenderer::Init(TextureCache& textures, bool es, std::string* error) {
   const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!complete) shadows = false;
+  return true;
+}
 
+bool SceneRenderer::ProgramsReady() {
+  if (meshProgram_ != 0 || programsFailed_) return !programsFailed_;
+  std::string error;
+  meshProgram_ = BuildProgram("mesh.vert", "mesh.frag", es_, &error);
+  if (meshProgram_ != 0) shadowProgram_ = BuildProgram("shadow.vert", "shadow.frag", es_, &error);
+  if (shadowProgram_ != 0) skyProgram_ = BuildProgram("sky.vert", "sky.frag", es_, &error);
+  if (skyProgram_ == 0) {
+    Log("render: the 3D view cannot draw: ", error);
+    programsFailed_ = true;
+    return false;
+  }
   glUseProgram(meshProgram_);
   glUniform1i(Uniform(meshProgram_, "uTexture"), 0);
   glUniform1i(Uniform(meshProgram_, "uShadowMap"), 1);
@@ -276,16 +285,22 @@ void SceneRenderer::RenderCamera(const Camera& camera, int width, int height, bo
   BuildBatches(opaque, true, opaqueBatches);
   BuildBatches(transparent, false, transparentBatches);
 
+  const CameraClear clear = camera.ClearMode();
+  const Material* sky = RenderSettings::skybox();
+  // A view with nothing in it (a splash's, a menu's) only clears: no depth
+  // mask and no 3D programs, which are built when first needed.
+  const bool drawsAnything = !opaqueBatches.empty() || !transparentBatches.empty() ||
+                             (clear == CameraClear::kSkybox && sky != nullptr);
+  const bool ready = drawsAnything && ProgramsReady();
   std::vector<Batch> casterBatches;
-  const bool useShadows = withShadows && shadows && Light::Sun() != nullptr && PrepareShadowMap(view, casterBatches);
-  UploadInstances();
+  const bool useShadows =
+      ready && withShadows && shadows && Light::Sun() != nullptr && PrepareShadowMap(view, casterBatches);
+  if (ready) UploadInstances();
   if (useShadows) DrawShadowMap(casterBatches, stats);
 
   glViewport(x, y, w, h);
   glScissor(x, y, w, h);
   glEnable(GL_SCISSOR_TEST);
-  const CameraClear clear = camera.ClearMode();
-  const Material* sky = RenderSettings::skybox();
   if (clear == CameraClear::kDepth) {
     glClear(GL_DEPTH_BUFFER_BIT);
   } else if (clear == CameraClear::kSkybox && sky != nullptr) {
@@ -295,6 +310,7 @@ void SceneRenderer::RenderCamera(const Camera& camera, int width, int height, bo
     glClearColor(c.r, c.g, c.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
+  if (!ready) return;
   if (maskCovered) {
     maskCovered();
     glViewport(x, y, w, h);
