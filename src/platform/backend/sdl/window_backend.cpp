@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <map>
 
 #include "platform/application.h"
@@ -463,6 +464,9 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const WindowConfig& config, s
     *error = kNoDisplay;
     return nullptr;
   }
+  // Text needs no window: its libraries start while the display answers.
+  std::future<std::unique_ptr<gl::TextRenderer>> text =
+      std::async(std::launch::async, [] { return std::make_unique<gl::TextRenderer>(); });
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
     *error = kNoDisplay;
     return nullptr;
@@ -506,7 +510,7 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const WindowConfig& config, s
   }
 
   std::string why;
-  impl->text = std::make_unique<gl::TextRenderer>();
+  impl->text = text.get();
   if (!impl->scene.Init(impl->textures, impl->es, &why) || !impl->quads.Init(impl->es, &why) ||
       !impl->imgui.Init(impl->textures, impl->overlays, impl->quads, &why)) {
     *error = "the renderer did not start: " + why;
