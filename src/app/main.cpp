@@ -3,7 +3,6 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
-#include <future>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -114,36 +113,29 @@ int RunGame(const Options& options) {
   SceneManager scenes(world, *builds, AssetRoot());
 
   // Broken content never starts half a game.
+  const std::vector<std::string> problems = scenes.CheckAllProblems();
   if (options.check) {
-    const std::vector<std::string> problems = scenes.CheckAllProblems();
     for (const auto& problem : problems) std::fprintf(stderr, "%s\n", problem.c_str());
     std::printf("%zu scene(s) checked: %s\n", builds->Scenes().size(),
                 problems.empty() ? "no problems" : (std::to_string(problems.size()) + " problem(s)").c_str());
     return problems.empty() ? 0 : kContentError;
   }
-  // The check waits for the content being made, so it runs beside the rest
-  // of start-up up to the open window. Nothing is written before its
-  // answer, and a broken file is still what a failed start reports first.
-  std::future<std::vector<std::string>> checking =
-      std::async(std::launch::async, [&scenes] { return scenes.CheckAllProblems(); });
-  const auto contentBroken = [&checking] {
-    const std::vector<std::string> problems = checking.get();
-    if (problems.empty()) return false;
+  if (!problems.empty()) {
     std::fprintf(stderr, "%s\n", problems.front().c_str());
-    return true;
-  };
+    return kContentError;
+  }
 
   const Settings settings = LoadSettings();
   ConfigureGame(settings);
   AdsConfig ads = AdsConfig::FromSettings(settings);
   if (options.ads && !ads.ApplyFlag(*options.ads, &error)) {
-    return contentBroken() ? kContentError : Fail(kContentError, error);
+    return Fail(kContentError, error);
   }
   AdsSdk::Configure(ads);
   if (options.seed) AdsSdk::Seed(*options.seed);
   PaymentConfig payment = PaymentConfig::FromSettings(settings);
   if (options.payment && !payment.ApplyFlag(*options.payment, &error)) {
-    return contentBroken() ? kContentError : Fail(kContentError, error);
+    return Fail(kContentError, error);
   }
   PaymentProvider::Configure(payment);
 
@@ -158,11 +150,11 @@ int RunGame(const Options& options) {
   if (options.drive) {
     std::string text;
     if (!ReadScript(*options.drive, text)) {
-      return contentBroken() ? kContentError : Fail(kContentError, "cannot read the drive script " + *options.drive);
+      return Fail(kContentError, "cannot read the drive script " + *options.drive);
     }
     DriveParseResult parsed = DriveScript::Parse(text, *options.drive == "-" ? "stdin" : *options.drive);
     if (!parsed.script) {
-      if (!contentBroken()) std::fprintf(stderr, "%s\n", parsed.error.c_str());
+      std::fprintf(stderr, "%s\n", parsed.error.c_str());
       return kContentError;
     }
     script = std::move(parsed.script);
@@ -182,9 +174,8 @@ int RunGame(const Options& options) {
     config.height = options.height;
     int status = exit_status::kNoDisplay;
     window = WindowBackend::Open(config, &error, &status);
-    if (!window) return contentBroken() ? kContentError : Fail(status, error);
+    if (!window) return Fail(status, error);
   }
-  if (contentBroken()) return kContentError;
 
   // The autopilot empties the store each run: without --prefs it keeps it,
   // and the payment stand-in's ledger, in memory and writes nothing.
