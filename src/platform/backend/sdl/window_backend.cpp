@@ -464,9 +464,6 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const WindowConfig& config, s
     *error = kNoDisplay;
     return nullptr;
   }
-  // Text needs no window: its libraries start while the display answers.
-  std::future<std::unique_ptr<gl::TextRenderer>> text =
-      std::async(std::launch::async, [] { return std::make_unique<gl::TextRenderer>(); });
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
     *error = kNoDisplay;
     return nullptr;
@@ -480,6 +477,11 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const WindowConfig& config, s
     return nullptr;
   }
 
+  // Text needs no window: its libraries start while the window and its
+  // context are made. Not before the video start-up, which may fork a
+  // helper, and a fork beside other threads is unsafe under the sanitizers.
+  std::future<std::unique_ptr<gl::TextRenderer>> text =
+      std::async(std::launch::async, [] { return std::make_unique<gl::TextRenderer>(); });
   auto impl = std::make_unique<Impl>();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
