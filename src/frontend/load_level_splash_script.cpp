@@ -4,6 +4,7 @@
 #include "frontend/prefs_keys.h"
 #include "frontend/scene_flow.h"
 #include "gameplay/game_controller.h"
+#include "platform/assets.h"
 #include "platform/game_object.h"
 #include "platform/prefs.h"
 #include "platform/scene_manager.h"
@@ -44,7 +45,11 @@ void LoadLevel_splashScript::OnEnable() {
 
 void LoadLevel_splashScript::Start() {
   instance = this;
-  if (is_splash) Invoke("start_loading", kSplashSeconds);
+  if (!is_splash) return;
+  // The sounds and music the main scene asks for are made during the pause
+  // rather than in the middle of its load.
+  Assets::StartOnDemand();
+  Invoke("start_loading", kSplashSeconds);
 }
 
 void LoadLevel_splashScript::start_loading() { StartCoroutine("load_level"); }

@@ -260,6 +260,10 @@ class Assets {
   // called), on that thread; lookups of the kind on other threads wait for
   // it. `make` must not look up its own kind.
   static void MakeOnDemand(std::string kind, std::function<void()> make);
+  // Starts every on-demand maker not started yet, each on a thread of its
+  // own, for a pause whose next scene will ask for them (a splash); lookups
+  // of their kinds wait for them as before. WaitForBackground joins them.
+  static void StartOnDemand();
   // For runs that never draw: every texture keeps its size and lets its
   // pixels go (after the background maker is done).
   static void ReleasePixels();

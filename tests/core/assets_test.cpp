@@ -1,6 +1,7 @@
 // The registry while a background maker adds to it: a lookup of a kind it
 // makes waits for the name, other kinds and names never made do not hang;
-// an on-demand maker runs once, at the first miss of its kind; data let go.
+// an on-demand maker runs once, at the first miss of its kind or when
+// started early; data let go.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -51,6 +52,12 @@ TEST_F(AssetsTest, AnOnDemandMakerRunsOnceAtTheFirstMissOfItsKind) {
       {"a clip", [] { return Assets::Find<AudioClip>("caw"); }},
       {"a clip never made", [] { return Assets::Find<AudioClip>("nowhere"); }},
       {"everything", [] { return Assets::All().empty() ? nullptr : Assets::All().front(); }},
+      // Started ahead on its own thread (twice): the miss waits for it.
+      {"started early", [] {
+         Assets::StartOnDemand();
+         Assets::StartOnDemand();
+         return Assets::Find<AudioClip>("caw");
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -36,19 +36,23 @@ struct Registry {
     bool done = false;
   };
   std::vector<OnDemand> onDemand;
+  std::vector<std::thread> early;  // on-demand makers started ahead of a miss
 
   ~Registry() { Wait(); }
-  // Waits for the maker to finish and joins it; on the maker's own thread
-  // there is nothing to wait for.
+  // Waits for the maker and any on-demand maker started early to finish
+  // and joins them; on the maker's own thread there is nothing to wait for.
   void Wait() {
     std::thread done;
+    std::vector<std::thread> others;
     {
       std::unique_lock lock(mutex);
       if (makerId == std::this_thread::get_id()) return;
       changed.wait(lock, [this] { return !making; });
       done = std::move(maker);
+      others.swap(early);
     }
     if (done.joinable()) done.join();
+    for (std::thread& t : others) t.join();
   }
   // Whether a miss should wait for the maker: only for a kind it makes, and
   // never on its own thread, which would wait for itself.
@@ -110,6 +114,26 @@ void Assets::MakeOnDemand(std::string kind, std::function<void()> make) {
   Registry& r = R();
   std::lock_guard lock(r.mutex);
   r.onDemand.push_back({std::move(kind), std::move(make)});
+}
+
+void Assets::StartOnDemand() {
+  Registry& r = R();
+  std::lock_guard lock(r.mutex);
+  for (size_t i = 0; i < r.onDemand.size(); ++i) {
+    Registry::OnDemand& d = r.onDemand[i];
+    if (d.started) continue;
+    d.started = true;
+    // Clear waits for a started maker and others only append, so the index
+    // holds while it runs.
+    r.early.emplace_back([&r, i, make = d.make] {
+      make();
+      {
+        std::lock_guard done(r.mutex);
+        r.onDemand[i].done = true;
+      }
+      r.changed.notify_all();
+    });
+  }
 }
 
 std::vector<const Asset*> Assets::All() {

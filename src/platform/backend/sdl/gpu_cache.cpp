@@ -1,6 +1,8 @@
 #include "platform/backend/sdl/gpu_cache.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "platform/application.h"
@@ -142,15 +144,59 @@ MeshCache::~MeshCache() {
   }
 }
 
+namespace {
+
+bool Drawable(const Mesh* mesh) { return mesh != nullptr && mesh->indices.size() >= 3 && !mesh->positions.empty(); }
+
+}  // namespace
+
+// What a mesh's buffers will hold, worked out on the CPU alone, so many can
+// be worked out side by side.
+struct MeshCache::Prepared {
+  GpuMesh gpu;
+  std::vector<float> vertices;
+  std::vector<uint32_t> indices;
+};
+
 const GpuMesh* MeshCache::Get(const Mesh* mesh) {
-  if (mesh == nullptr || mesh->indices.size() < 3 || mesh->positions.empty()) return nullptr;
+  if (!Drawable(mesh)) return nullptr;
   auto it = meshes_.find(mesh);
   if (it != meshes_.end()) return &it->second;
+  return Upload(mesh, Prepare(*mesh));
+}
 
-  GpuMesh gpu;
+bool MeshCache::Holds(const Mesh* mesh) const { return !Drawable(mesh) || meshes_.find(mesh) != meshes_.end(); }
+
+void MeshCache::Warm(std::vector<const Mesh*>& missing) {
+  std::sort(missing.begin(), missing.end());
+  missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
+  std::erase_if(missing, [this](const Mesh* mesh) { return Holds(mesh); });
+  if (missing.size() < 2) return;
+  // A scene's first frame meets dozens of meshes at once; their levels of
+  // detail took about a millisecond each, one after another.
+  std::vector<Prepared> prepared(missing.size());
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t i = next++; i < missing.size(); i = next++) prepared[i] = Prepare(*missing[i]);
+  };
+  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const size_t helpers = std::min({cores, missing.size(), size_t{8}}) - 1;
+  std::vector<std::thread> threads;
+  threads.reserve(helpers);
+  for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  for (size_t i = 0; i < missing.size(); ++i) Upload(missing[i], std::move(prepared[i]));
+}
+
+MeshCache::Prepared MeshCache::Prepare(const Mesh& source) {
+  const Mesh* mesh = &source;
+  Prepared out;
+  GpuMesh& gpu = out.gpu;
   MeshBounds(mesh->positions, &gpu.center, &gpu.radius);
-  std::vector<float> vertices;
-  std::vector<uint32_t> indices = mesh->indices;
+  std::vector<float>& vertices = out.vertices;
+  std::vector<uint32_t>& indices = out.indices;
+  indices = mesh->indices;
   Append(vertices, mesh->positions, mesh->normals, mesh->uvs);
   gpu.levels[0] = {0, static_cast<GLsizei>(indices.size())};
   // Tiny meshes are their own far levels; the rest (terrain, trees, crows)
@@ -186,7 +232,13 @@ const GpuMesh* MeshCache::Get(const Mesh* mesh) {
     gpu.levels[level] = {static_cast<GLsizei>(indices.size()), static_cast<GLsizei>(lod.indices.size()), lod.error};
     for (uint32_t index : lod.indices) indices.push_back(base + index);
   }
+  return out;
+}
 
+const GpuMesh* MeshCache::Upload(const Mesh* mesh, Prepared prepared) {
+  GpuMesh& gpu = prepared.gpu;
+  const std::vector<float>& vertices = prepared.vertices;
+  const std::vector<uint32_t>& indices = prepared.indices;
   glGenVertexArrays(1, &gpu.vao);
   glBindVertexArray(gpu.vao);
   glGenBuffers(1, &gpu.vbo);

@@ -78,8 +78,17 @@ class MeshCache {
   // Null for a mesh with no triangles. Attributes 3..6 (the per-instance
   // model matrix) read from `instanceBuffer`, set per draw by the caller.
   const GpuMesh* Get(const Mesh* mesh);
+  // Whether Get has nothing to make for `mesh`.
+  bool Holds(const Mesh* mesh) const;
+  // Puts every mesh of `missing` not held yet on the GPU, their levels of
+  // detail worked out on several threads; `missing` is left sorted.
+  void Warm(std::vector<const Mesh*>& missing);
 
  private:
+  struct Prepared;
+  static Prepared Prepare(const Mesh& mesh);
+  const GpuMesh* Upload(const Mesh* mesh, Prepared prepared);
+
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
 };
 

@@ -10,7 +10,7 @@ constexpr int kFloatsPerVertex = 8;  // x, y, u, v, r, g, b, a
 }
 
 QuadBatch::~QuadBatch() {
-  for (GLuint program : {textured_, flat_}) {
+  for (GLuint program : {textured_, flat_, present_}) {
     if (program != 0) glDeleteProgram(program);
   }
   if (vao_ != 0) glDeleteVertexArrays(1, &vao_);
@@ -22,6 +22,8 @@ bool QuadBatch::Init(bool es, std::string* error) {
   if (textured_ == 0) return false;
   flat_ = BuildProgram("ui.vert", "ui.frag", es, error, "#define FLAT\n");
   if (flat_ == 0) return false;
+  present_ = BuildProgram("ui.vert", "ui.frag", es, error, "#define PRESENT\n");
+  if (present_ == 0) return false;
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
@@ -34,8 +36,10 @@ bool QuadBatch::Init(bool es, std::string* error) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(4 * sizeof(float)));
   glBindVertexArray(0);
-  glUseProgram(textured_);
-  glUniform1i(glGetUniformLocation(textured_, "uTexture"), 0);
+  for (GLuint program : {textured_, present_}) {
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "uTexture"), 0);
+  }
   glUseProgram(0);
   return true;
 }
@@ -72,7 +76,7 @@ void QuadBatch::Put(Fill fill, GLuint texture, const Rect& rect, const Rect& uv,
 }
 
 void QuadBatch::Draw(Fill fill) {
-  const GLuint program = fill == Fill::kTextured ? textured_ : flat_;
+  const GLuint program = fill == Fill::kTextured ? textured_ : fill == Fill::kPresent ? present_ : flat_;
   glUseProgram(program);
   glUniform2f(glGetUniformLocation(program, "uScreen"), static_cast<float>(width_), static_cast<float>(height_));
   glBindVertexArray(vao_);
@@ -122,6 +126,16 @@ void QuadBatch::Copy(GLuint texture, const Rect& rect) {
   glDisable(GL_BLEND);
   glBindTexture(GL_TEXTURE_2D, texture);
   Draw(Fill::kTextured);
+}
+
+void QuadBatch::Present(GLuint texture, int width, int height) {
+  Begin(width, height, nullptr);
+  glDisable(GL_BLEND);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  Put(Fill::kPresent, texture, {0, 0, static_cast<float>(width), static_cast<float>(height)}, {0, 1, 1, -1},
+      Color::White());
+  Draw(Fill::kPresent);
+  End();
 }
 
 void QuadBatch::End() {

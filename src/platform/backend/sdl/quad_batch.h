@@ -37,6 +37,9 @@ class QuadBatch {
   // The texture over `rect` as it samples, replacing what is there (no
   // blending): for pictures kept at the size they are shown.
   void Copy(GLuint texture, const Rect& rect);
+  // A finished frame's texture (rows bottom up) over the whole bound
+  // target of that size, opaque.
+  void Present(GLuint texture, int width, int height);
 
   // Marks `rects` nearest in the depth buffer of a target of that size and
   // leaves the colour alone, so the 3D view drawn next skips what they
@@ -47,13 +50,14 @@ class QuadBatch {
   SubmittedFrame* capture = nullptr;
 
  private:
-  enum class Fill { kTextured, kFlat, kOpaque };
+  enum class Fill { kTextured, kFlat, kOpaque, kPresent };
   void Put(Fill fill, GLuint texture, const Rect& rect, const Rect& uv, const Color& color);
   void Draw(Fill fill);
   void Capture(Fill fill, bool mask);
 
   GLuint textured_ = 0;
   GLuint flat_ = 0;
+  GLuint present_ = 0;
   GLuint vao_ = 0;
   GLuint vbo_ = 0;
   GLuint texture_ = 0;

@@ -8,6 +8,7 @@
 #include "platform/backend/sdl/shader_program.h"
 #include "platform/backend/sdl/window_backend.h"
 #include "platform/game_object.h"
+#include "platform/log.h"
 #include "platform/render.h"
 #include "platform/transform.h"
 #include "platform/world.h"
@@ -149,14 +150,9 @@ SceneRenderer::~SceneRenderer() {
   if (defaultRamp_ != 0) glDeleteTextures(1, &defaultRamp_);
 }
 
-bool SceneRenderer::Init(TextureCache& textures, bool es, std::string* error) {
+bool SceneRenderer::Init(TextureCache& textures, bool es, std::string* /*error*/) {
   textures_ = &textures;
-  meshProgram_ = BuildProgram("mesh.vert", "mesh.frag", es, error);
-  if (meshProgram_ == 0) return false;
-  shadowProgram_ = BuildProgram("shadow.vert", "shadow.frag", es, error);
-  if (shadowProgram_ == 0) return false;
-  skyProgram_ = BuildProgram("sky.vert", "sky.frag", es, error);
-  if (skyProgram_ == 0) return false;
+  es_ = es;
   glGenVertexArrays(1, &skyVao_);
   glGenBuffers(1, &instanceBuffer_);
   defaultRamp_ = MakeDefaultRamp();
@@ -182,7 +178,20 @@ bool SceneRenderer::Init(TextureCache& textures, bool es, std::string* error) {
   const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!complete) shadows = false;
+  return true;
+}
 
+bool SceneRenderer::ProgramsReady() {
+  if (meshProgram_ != 0 || programsFailed_) return !programsFailed_;
+  std::string error;
+  meshProgram_ = BuildProgram("mesh.vert", "mesh.frag", es_, &error);
+  if (meshProgram_ != 0) shadowProgram_ = BuildProgram("shadow.vert", "shadow.frag", es_, &error);
+  if (shadowProgram_ != 0) skyProgram_ = BuildProgram("sky.vert", "sky.frag", es_, &error);
+  if (skyProgram_ == 0) {
+    Log("render: the 3D view cannot draw: ", error);
+    programsFailed_ = true;
+    return false;
+  }
   glUseProgram(meshProgram_);
   glUniform1i(Uniform(meshProgram_, "uTexture"), 0);
   glUniform1i(Uniform(meshProgram_, "uShadowMap"), 1);
@@ -206,7 +215,16 @@ void SceneRenderer::Render(int width, int height, FrameStats& stats, const std::
   std::vector<Instance>& all = FrameInstances();
   all.clear();
   if (World* world = World::CurrentOrNull()) {
-    for (Component* component : world->FindObjectsOfType(TypeOf<MeshRenderer>())) {
+    const std::vector<Component*> renderers = world->FindObjectsOfType(TypeOf<MeshRenderer>());
+    // A new scene's meshes go up together, so their levels of detail are
+    // worked out side by side.
+    newMeshes_.clear();
+    for (Component* component : renderers) {
+      const auto* renderer = static_cast<const MeshRenderer*>(component);
+      if (renderer->enabled() && !meshes_.Holds(renderer->mesh.Get())) newMeshes_.push_back(renderer->mesh.Get());
+    }
+    if (!newMeshes_.empty()) meshes_.Warm(newMeshes_);
+    for (Component* component : renderers) {
       const auto* renderer = static_cast<const MeshRenderer*>(component);
       if (!renderer->enabled()) continue;
       const GpuMesh* mesh = meshes_.Get(renderer->mesh.Get());
@@ -270,17 +288,23 @@ void SceneRenderer::RenderCamera(const Camera& camera, int width, int height, bo
   BuildBatches(opaque, true, opaqueBatches);
   BuildBatches(transparent, false, transparentBatches);
 
+  const CameraClear clear = camera.ClearMode();
+  const Material* sky = RenderSettings::skybox();
+  // A view with nothing in it (a splash's, a menu's) only clears: no depth
+  // mask and no 3D programs, which are built when first needed.
+  const bool drawsAnything = !opaqueBatches.empty() || !transparentBatches.empty() ||
+                             (clear == CameraClear::kSkybox && sky != nullptr);
+  const bool ready = drawsAnything && ProgramsReady();
   std::vector<Batch> casterBatches;
-  const bool useShadows = withShadows && shadows && Light::Sun() != nullptr && PrepareShadowMap(view, casterBatches);
-  UploadInstances();
+  const bool useShadows =
+      ready && withShadows && shadows && Light::Sun() != nullptr && PrepareShadowMap(view, casterBatches);
+  if (ready) UploadInstances();
   if (useShadows) DrawShadowMap(casterBatches, stats);
   if (capture != nullptr) CaptureLighting(useShadows);
 
   glViewport(x, y, w, h);
   glScissor(x, y, w, h);
   glEnable(GL_SCISSOR_TEST);
-  const CameraClear clear = camera.ClearMode();
-  const Material* sky = RenderSettings::skybox();
   if (clear == CameraClear::kDepth) {
     glClear(GL_DEPTH_BUFFER_BIT);
   } else if (clear == CameraClear::kSkybox && sky != nullptr) {
@@ -290,6 +314,7 @@ void SceneRenderer::RenderCamera(const Camera& camera, int width, int height, bo
     glClearColor(c.r, c.g, c.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
+  if (!ready) return;
   if (maskCovered) {
     maskCovered();
     glViewport(x, y, w, h);

@@ -41,7 +41,9 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-  // Compiles the shaders; false with `error` set.
+  // Makes the shadow map and the sky's buffers; the shaders are compiled
+  // when a view first has something to draw, so a first frame with no 3D
+  // view waits for none of them. False with `error` set.
   bool Init(TextureCache& textures, bool es, std::string* error);
   // Draws every camera into the bound framebuffer of that size.
   // `maskCovered`, called after each camera clears, marks in the depth
@@ -72,12 +74,17 @@ class SceneRenderer {
   void Capture(const Batch& batch);
   void CaptureView(SubmittedDraw& draw) const;
   void CaptureLighting(bool shadowed);
+  // Builds the 3D programs the first time; false (said once in the log)
+  // when they do not build.
+  bool ProgramsReady();
 
   TextureCache* textures_ = nullptr;
   MeshCache meshes_;
   GLuint meshProgram_ = 0;
   GLuint shadowProgram_ = 0;
   GLuint skyProgram_ = 0;
+  bool es_ = false;
+  bool programsFailed_ = false;
   GLuint skyVao_ = 0;
   GLuint instanceBuffer_ = 0;
   GLuint shadowFbo_ = 0;
@@ -91,6 +98,7 @@ class SceneRenderer {
   DrawPass capturePass_{};
   bool shadowed_ = false;
   std::vector<Matrix4x4> instances_;  // this upload's model matrices
+  std::vector<const Mesh*> newMeshes_;  // this frame's not yet on the GPU
 };
 
 }  // namespace rookshot::gl

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <map>
 
 #include "platform/application.h"
@@ -106,11 +107,13 @@ struct WindowBackend::Impl {
   bool es = false;
 
   // With keepFrames the frame is drawn offscreen and copied to the window,
-  // so the last one stays readable; otherwise 0, the window itself.
+  // so the last one stays readable; otherwise 0, the window itself. The
+  // copy is a draw with our own quad program, not a blit: a software driver
+  // builds its blit shaders afresh each run, some 70 ms on the first frame.
   bool keepFrames = false;
   bool presenting = false;
   GLuint frameBuffer = 0;
-  GLuint colorBuffer = 0;
+  GLuint colorTexture = 0;
   GLuint depthBuffer = 0;
   int frameWidth = 0;
   int frameHeight = 0;
@@ -143,7 +146,7 @@ struct WindowBackend::Impl {
   ~Impl() {
     text.reset();
     if (frameBuffer != 0) glDeleteFramebuffers(1, &frameBuffer);
-    if (colorBuffer != 0) glDeleteRenderbuffers(1, &colorBuffer);
+    if (colorTexture != 0) glDeleteTextures(1, &colorTexture);
     if (depthBuffer != 0) glDeleteRenderbuffers(1, &depthBuffer);
     for (auto& [id, pad] : controllers) SDL_GameControllerClose(pad);
   }
@@ -172,15 +175,19 @@ struct WindowBackend::Impl {
     if (frameBuffer != 0 && w == frameWidth && h == frameHeight) return;
     if (frameBuffer == 0) {
       glGenFramebuffers(1, &frameBuffer);
-      glGenRenderbuffers(1, &colorBuffer);
+      glGenTextures(1, &colorTexture);
       glGenRenderbuffers(1, &depthBuffer);
     }
-    glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindTexture(GL_TEXTURE_2D, colorTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -477,6 +484,11 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const WindowConfig& config, s
     return nullptr;
   }
 
+  // Text needs no window: its libraries start while the window and its
+  // context are made. Not before the video start-up, which may fork a
+  // helper, and a fork beside other threads is unsafe under the sanitizers.
+  std::future<std::unique_ptr<gl::TextRenderer>> text =
+      std::async(std::launch::async, [] { return std::make_unique<gl::TextRenderer>(); });
   auto impl = std::make_unique<Impl>();
   impl->keepFrames = config.keepFrames;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -509,7 +521,7 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const WindowConfig& config, s
   }
 
   std::string why;
-  impl->text = std::make_unique<gl::TextRenderer>();
+  impl->text = text.get();
   if (!impl->scene.Init(impl->textures, impl->es, &why) || !impl->quads.Init(impl->es, &why) ||
       !impl->imgui.Init(impl->textures, impl->overlays, impl->quads, &why)) {
     *error = "the renderer did not start: " + why;
@@ -563,12 +575,6 @@ void WindowBackend::Present() {
   }
   int w = 0, h = 0;
   impl.DrawableSize(&w, &h);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, impl.frameBuffer);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glViewport(0, 0, w, h);
-  glDisable(GL_SCISSOR_TEST);
-  if (!getenv("X_NOBLIT")) glBlitFramebuffer(0, 0, impl.frameWidth, impl.frameHeight, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (impl.scene.capture != nullptr) {
     impl.scene.capture->width = impl.frameWidth;
     impl.scene.capture->height = impl.frameHeight;
@@ -576,6 +582,8 @@ void WindowBackend::Present() {
     impl.quads.capture = nullptr;
     impl.imgui.capture = nullptr;
   }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (impl.frameBuffer != 0) impl.quads.Present(impl.colorTexture, w, h);
   SDL_GL_SwapWindow(impl.window);
   impl.textures.ReleaseUploaded();
 
