@@ -3,6 +3,30 @@
 #include <algorithm>
 
 namespace rookshot::gl {
+namespace {
+
+// The texels as the sampler returns them: glGetTexImage reads what is
+// stored (one channel for glyph pages), not what the swizzle makes of it.
+void ApplySwizzle(GLenum target, std::vector<uint8_t>& rgba) {
+  GLint swizzle[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+  glGetTexParameteriv(target, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  if (swizzle[0] == GL_RED && swizzle[1] == GL_GREEN && swizzle[2] == GL_BLUE && swizzle[3] == GL_ALPHA) return;
+  for (size_t i = 0; i + 4 <= rgba.size(); i += 4) {
+    const uint8_t stored[4] = {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+    for (int c = 0; c < 4; ++c) {
+      switch (swizzle[c]) {
+        case GL_RED: rgba[i + c] = stored[0]; break;
+        case GL_GREEN: rgba[i + c] = stored[1]; break;
+        case GL_BLUE: rgba[i + c] = stored[2]; break;
+        case GL_ALPHA: rgba[i + c] = stored[3]; break;
+        case GL_ZERO: rgba[i + c] = 0; break;
+        default: rgba[i + c] = 255; break;  // GL_ONE
+      }
+    }
+  }
+}
+
+}  // namespace
 
 int CaptureTexture(SubmittedFrame& frame, GLuint name, bool cube) {
   const auto known = std::find(frame.textureNames.begin(), frame.textureNames.end(), name);
@@ -25,6 +49,7 @@ int CaptureTexture(SubmittedFrame& frame, GLuint name, bool cube) {
     glGetTexImage(face + static_cast<GLenum>(i), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                   texture.pixels.data() + faceBytes * static_cast<size_t>(i));
   }
+  ApplySwizzle(target, texture.pixels);
   frame.textures.push_back(std::move(texture));
   frame.textureNames.push_back(name);
   return static_cast<int>(frame.textures.size() - 1);
