@@ -67,6 +67,10 @@ struct BareFrame::Data {
   std::vector<DrawItem> draws;
   GLuint mesh = 0, shadow = 0, sky = 0, ui = 0, flat = 0;
   GLuint skyVao = 0, shadowFbo = 0, shadowMap = 0;
+  // Uniform locations a draw sets, looked up once.
+  GLint shadowViewProj = -1;
+  GLint meshViewProj = -1, meshCamera = -1, meshShadows = -1, meshColor = -1, meshLit = -1;
+  GLint skyInverse = -1, skyCube = -1, skyColor = -1;
   int shadowSize = 0;
   int64_t triangles = 0;
 };
@@ -86,14 +90,13 @@ bool BareFrame::Load(std::istream& in, std::string* error) {
   };
   int frameSize[2];
   read(frameSize, sizeof(frameSize));
-  float sun[3], sunColor[4], ambient[4], fogParams[3], fogColor[4], light[16], shadowMatrix[16];
+  float sun[3], sunColor[4], ambient[4], fogParams[3], fogColor[4], shadowMatrix[16];
   read(sun, sizeof(sun));
   read(sunColor, sizeof(sunColor));
   read(ambient, sizeof(ambient));
   const int fogMode = i32();
   read(fogParams, sizeof(fogParams));
   read(fogColor, sizeof(fogColor));
-  read(light, sizeof(light));
   read(shadowMatrix, sizeof(shadowMatrix));
   d.shadowSize = std::max(1, i32());
 
@@ -153,9 +156,9 @@ bool BareFrame::Load(std::istream& in, std::string* error) {
       d.triangles += static_cast<int64_t>(indices / 3) * std::max<GLsizei>(draw.instances, 1);
     }
 
-    GLuint buffers[3];
+    GLuint buffers[2];  // vertices, indices
     glGenVertexArrays(1, &draw.vao);
-    glGenBuffers(3, buffers);
+    glGenBuffers(2, buffers);
     glBindVertexArray(draw.vao);
     glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbo.size() * 4), vbo.data(), GL_STATIC_DRAW);
@@ -176,7 +179,7 @@ bool BareFrame::Load(std::istream& in, std::string* error) {
       attribute(2, 2, 6);
       UploadInstances(models);
     }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[2]);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibo.size() * 4), ibo.data(), GL_STATIC_DRAW);
   }
   glBindVertexArray(0);
@@ -222,6 +225,15 @@ bool BareFrame::Load(std::istream& in, std::string* error) {
   glUniform3fv(at("uFogParams"), 1, fogParams);
   glUniform3fv(at("uFogColor"), 1, fogColor);
   glUniformMatrix4fv(at("uShadowMatrix"), 1, GL_FALSE, shadowMatrix);
+  d.meshViewProj = at("uViewProj");
+  d.meshCamera = at("uCameraPosition");
+  d.meshShadows = at("uShadows");
+  d.meshColor = at("uColor");
+  d.meshLit = at("uLit");
+  d.shadowViewProj = glGetUniformLocation(d.shadow, "uViewProj");
+  d.skyInverse = glGetUniformLocation(d.sky, "uInverseViewProj");
+  d.skyCube = glGetUniformLocation(d.sky, "uCube");
+  d.skyColor = glGetUniformLocation(d.sky, "uColor");
   glUseProgram(d.sky);
   glUniform1i(glGetUniformLocation(d.sky, "uRamp"), 0);
   glUniform1i(glGetUniformLocation(d.sky, "uCubeMap"), 2);
@@ -231,7 +243,6 @@ bool BareFrame::Load(std::istream& in, std::string* error) {
     glUniform1i(glGetUniformLocation(program, "uTexture"), 0);
   }
   glUseProgram(0);
-  (void)light;
   return true;
 }
 
@@ -268,7 +279,7 @@ void BareFrame::Draw(int width, int height) {
     const Texture* texture = draw.texture >= 0 ? &d.textures[static_cast<size_t>(draw.texture)] : nullptr;
     switch (draw.pass) {
       case kShadow:
-        glUniformMatrix4fv(glGetUniformLocation(d.shadow, "uViewProj"), 1, GL_FALSE, draw.viewProj);
+        glUniformMatrix4fv(d.shadowViewProj, 1, GL_FALSE, draw.viewProj);
         glDrawElementsInstanced(GL_TRIANGLES, draw.indices, GL_UNSIGNED_INT, nullptr, draw.instances);
         break;
       case kMask:
@@ -292,11 +303,11 @@ void BareFrame::Draw(int width, int height) {
         glEnable(GL_CULL_FACE);
         Blend(draw.blend);
         glDepthMask(draw.blend ? GL_FALSE : GL_TRUE);
-        glUniformMatrix4fv(glGetUniformLocation(d.mesh, "uViewProj"), 1, GL_FALSE, draw.viewProj);
-        glUniform3fv(glGetUniformLocation(d.mesh, "uCameraPosition"), 1, draw.camera);
-        glUniform1i(glGetUniformLocation(d.mesh, "uShadows"), draw.shadowed ? 1 : 0);
-        glUniform4fv(glGetUniformLocation(d.mesh, "uColor"), 1, draw.color);
-        glUniform1i(glGetUniformLocation(d.mesh, "uLit"), draw.lit ? 1 : 0);
+        glUniformMatrix4fv(d.meshViewProj, 1, GL_FALSE, draw.viewProj);
+        glUniform3fv(d.meshCamera, 1, draw.camera);
+        glUniform1i(d.meshShadows, draw.shadowed ? 1 : 0);
+        glUniform4fv(d.meshColor, 1, draw.color);
+        glUniform1i(d.meshLit, draw.lit ? 1 : 0);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, d.shadowMap);
         glActiveTexture(GL_TEXTURE0);
@@ -307,9 +318,9 @@ void BareFrame::Draw(int width, int height) {
       case kSky: {
         const bool cube = texture != nullptr && texture->cube;
         glUseProgram(d.sky);
-        glUniformMatrix4fv(glGetUniformLocation(d.sky, "uInverseViewProj"), 1, GL_FALSE, draw.viewProj);
-        glUniform1i(glGetUniformLocation(d.sky, "uCube"), cube ? 1 : 0);
-        glUniform4fv(glGetUniformLocation(d.sky, "uColor"), 1, draw.color);
+        glUniformMatrix4fv(d.skyInverse, 1, GL_FALSE, draw.viewProj);
+        glUniform1i(d.skyCube, cube ? 1 : 0);
+        glUniform4fv(d.skyColor, 1, draw.color);
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_CUBE_MAP, cube ? texture->name : 0);
         glActiveTexture(GL_TEXTURE0);

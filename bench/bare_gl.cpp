@@ -177,9 +177,9 @@ int main(int argc, char** argv) {
     g.indices = static_cast<GLsizei>(indices);
     g.instances = static_cast<GLsizei>(instances);
     triangles += static_cast<int64_t>(indices / 3) * instances;
-    GLuint buffers[3];
+    GLuint buffers[2];  // vertices, indices
     glGenVertexArrays(1, &g.vao);
-    glGenBuffers(3, buffers);
+    glGenBuffers(2, buffers);
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbo.size() * 4), vbo.data(), GL_STATIC_DRAW);
@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<const void*>(12));
     rookshot::bench::UploadInstances(models);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[2]);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibo.size() * 4), ibo.data(), GL_STATIC_DRAW);
   }
   if (!in) {

@@ -61,7 +61,6 @@ inline void WriteFrame(const SubmittedFrame& frame, const std::string& path) {
   out.I32(frame.fogMode);
   out.Vec(frame.fogParams);
   out.Rgba(frame.fogColor);
-  out.Matrix(frame.lightViewProj);
   out.Matrix(frame.shadowMatrix);
   out.I32(frame.shadowSize);
   out.U32(static_cast<uint32_t>(frame.textures.size()));

@@ -96,6 +96,20 @@ GLuint MakeDefaultRamp() {
   return name;
 }
 
+// What the lit shader is told of the sun: the way towards it, and its
+// colour times intensity (black without a sun).
+struct Sunlight {
+  Vector3 toSun;
+  Color color;
+};
+
+Sunlight CurrentSun() {
+  const Light* sun = Light::Sun();
+  if (sun == nullptr) return {Vector3::Up(), Color::Black()};
+  return {-(sun->transform().forward().Normalized()),
+          Color{sun->color.r * sun->intensity, sun->color.g * sun->intensity, sun->color.b * sun->intensity}};
+}
+
 int FogMode() {
   if (!RenderSettings::fog) return 0;
   if (RenderSettings::fogMode == "Linear") return 1;
@@ -329,13 +343,9 @@ void SceneRenderer::RenderCamera(const Camera& camera, int width, int height, bo
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
   glActiveTexture(GL_TEXTURE0);
-  const Light* sun = Light::Sun();
-  const Vector3 toSun = sun != nullptr ? -(sun->transform().forward().Normalized()) : Vector3::Up();
-  const Color sunColor = sun != nullptr ? Color{sun->color.r * sun->intensity, sun->color.g * sun->intensity,
-                                                sun->color.b * sun->intensity}
-                                        : Color::Black();
-  glUniform3f(Uniform(meshProgram_, "uSunDirection"), toSun.x, toSun.y, toSun.z);
-  glUniform3f(Uniform(meshProgram_, "uSunColor"), sunColor.r, sunColor.g, sunColor.b);
+  const Sunlight sun = CurrentSun();
+  glUniform3f(Uniform(meshProgram_, "uSunDirection"), sun.toSun.x, sun.toSun.y, sun.toSun.z);
+  glUniform3f(Uniform(meshProgram_, "uSunColor"), sun.color.r, sun.color.g, sun.color.b);
   const Color& ambient = RenderSettings::ambientLight;
   glUniform3f(Uniform(meshProgram_, "uAmbient"), ambient.r, ambient.g, ambient.b);
   glUniform3f(Uniform(meshProgram_, "uCameraPosition"), view.position.x, view.position.y, view.position.z);
@@ -503,20 +513,15 @@ void SceneRenderer::CaptureView(SubmittedDraw& draw) const {
 void SceneRenderer::CaptureLighting(bool shadowed) {
   shadowed_ = shadowed;
   SubmittedFrame& frame = *capture;
-  const Light* sun = Light::Sun();
-  frame.sunDirection = sun != nullptr ? -(sun->transform().forward().Normalized()) : Vector3::Up();
-  frame.sunColor = sun != nullptr ? Color{sun->color.r * sun->intensity, sun->color.g * sun->intensity,
-                                          sun->color.b * sun->intensity}
-                                  : Color::Black();
+  const Sunlight sun = CurrentSun();
+  frame.sunDirection = sun.toSun;
+  frame.sunColor = sun.color;
   frame.ambient = RenderSettings::ambientLight;
   frame.fogMode = FogMode();
   frame.fogParams = {RenderSettings::fogDensity, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance};
   frame.fogColor = RenderSettings::fogColor;
   frame.shadowSize = kShadowSize;
-  if (shadowed) {
-    frame.lightViewProj = lightViewProj_;
-    frame.shadowMatrix = shadowMatrix_;
-  }
+  if (shadowed) frame.shadowMatrix = shadowMatrix_;
 }
 
 bool SceneRenderer::PrepareShadowMap(const View& view, std::vector<Batch>& batches) {
@@ -598,7 +603,8 @@ void SceneRenderer::DrawSky(const View& view, FrameStats& stats) {
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_CUBE_MAP, cube);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, sky.texture != nullptr && cube == 0 ? textures_->Get(sky.texture) : defaultRamp_);
+  const GLuint ramp = sky.texture != nullptr && cube == 0 ? textures_->Get(sky.texture) : defaultRamp_;
+  glBindTexture(GL_TEXTURE_2D, ramp);
   // At the far plane behind a depth test, so what the overlays cover stays
   // undrawn.
   glEnable(GL_DEPTH_TEST);
@@ -614,10 +620,7 @@ void SceneRenderer::DrawSky(const View& view, FrameStats& stats) {
     draw.pass = DrawPass::kSky;
     draw.color = sky.color;
     draw.viewProj = view.skyInverse;
-    GLint ramp = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &ramp);
-    draw.texture = cube != 0 ? CaptureTexture(*capture, cube, true)
-                             : CaptureTexture(*capture, static_cast<GLuint>(ramp), false);
+    draw.texture = cube != 0 ? CaptureTexture(*capture, cube, true) : CaptureTexture(*capture, ramp, false);
     CaptureView(draw);
     capture->draws.push_back(std::move(draw));
   }

@@ -111,7 +111,6 @@ struct WindowBackend::Impl {
   // copy is a draw with our own quad program, not a blit: a software driver
   // builds its blit shaders afresh each run, some 70 ms on the first frame.
   bool keepFrames = false;
-  bool presenting = false;
   GLuint frameBuffer = 0;
   GLuint colorTexture = 0;
   GLuint depthBuffer = 0;
@@ -563,15 +562,16 @@ void WindowBackend::Present() {
   impl.DrawPendingScene({});
   if (impl.screenshotPending) {
     impl.screenshotPending = false;
-    impl.presenting = true;
+    // Read before the frame is shown, so it works whether frames are kept.
     const std::string path = NextScreenshotPath(ScreenshotFolder());
+    int w = 0, h = 0;
+    const std::vector<uint8_t> rgba = impl.Pixels(&w, &h);
     std::string error;
-    if (SaveScreenshot(path, &error)) {
+    if (WritePng(path, w, h, rgba, &error)) {
       Log("screenshot: ", path);
     } else {
       Log("screenshot: ", error);
     }
-    impl.presenting = false;
   }
   int w = 0, h = 0;
   impl.DrawableSize(&w, &h);
@@ -598,7 +598,7 @@ void WindowBackend::Present() {
 }
 
 std::vector<uint8_t> WindowBackend::ReadPixels(int* width, int* height) const {
-  if (!impl_->keepFrames && !impl_->presenting) {
+  if (!impl_->keepFrames) {
     *width = *height = 0;
     return {};
   }
@@ -606,7 +606,7 @@ std::vector<uint8_t> WindowBackend::ReadPixels(int* width, int* height) const {
 }
 
 bool WindowBackend::SaveScreenshot(const std::string& path, std::string* error) const {
-  if (!impl_->keepFrames && !impl_->presenting) {
+  if (!impl_->keepFrames) {
     *error = "this window does not keep its frames (F12 still takes screenshots)";
     return false;
   }

@@ -94,7 +94,6 @@ struct SubmittedFrame {
   int fogMode = 0;                 // 0 none, 1 linear, 2 exponential, 3 squared
   Vector3 fogParams;               // density, start, end
   Color fogColor;
-  Matrix4x4 lightViewProj;
   Matrix4x4 shadowMatrix;
   int shadowSize = 0;
   std::vector<SubmittedTexture> textures;
