@@ -391,7 +391,7 @@ TEST_F(AdsDrawingTest, ABannerIsALabelledStripAtItsEdge) {
   }
 }
 
-TEST(MeshLodTest, CoarseLevelsKeepTheRimOfOpenMeshesAndSayHowFarTheyStray) {
+TEST(MeshLodTest, CoarseLevelsKeepRimsInPlaceClosedMeshesClosedAndSayHowFarTheyStray) {
   // A bumpy open grid (a terrain chunk) and the content's closed sphere.
   Mesh grid("test_grid");
   constexpr int kQuads = 16;
@@ -427,6 +427,23 @@ TEST(MeshLodTest, CoarseLevelsKeepTheRimOfOpenMeshesAndSayHowFarTheyStray) {
   if (Assets::Find<Mesh>("sphere") == nullptr) content::RegisterAll();
   const std::vector<bool> seams = gl::OpenEdgeVertices(*Assets::Find<Mesh>("sphere"));
   EXPECT_EQ(std::count(seams.begin(), seams.end(), true), 0) << "a closed mesh has no rim, seams or not";
+
+  // Faceted closed meshes repeat each corner per face; every coarse level
+  // must still be closed, or the sky shows through a crow's head or a rail.
+  for (const char* name : {"crow_head", "fence", "rock"}) {
+    const Mesh* faceted = Assets::Find<Mesh>(name);
+    ASSERT_NE(faceted, nullptr) << name;
+    const std::vector<bool> rimless = gl::OpenEdgeVertices(*faceted);
+    ASSERT_EQ(std::count(rimless.begin(), rimless.end(), true), 0) << name << " is closed to begin with";
+    for (int cells : {16, 8, 4, 2}) {
+      const gl::LodMesh lod = gl::ClusterMesh(*faceted, cells);
+      Mesh coarse("test_coarse");
+      coarse.positions = lod.positions;
+      coarse.indices = lod.indices;
+      const std::vector<bool> open = gl::OpenEdgeVertices(coarse);
+      EXPECT_EQ(std::count(open.begin(), open.end(), true), 0) << name << " at " << cells << " cells";
+    }
+  }
 }
 
 TEST_F(WindowTest, LatinAndChineseLabelsDrawEveryGlyph) {

@@ -61,12 +61,15 @@ std::vector<bool> OpenEdgeVertices(const Mesh& mesh) {
   for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
     for (int k = 0; k < 3; ++k) ++uses[edge(mesh.indices[t + k], mesh.indices[t + (k + 1) % 3])];
   }
+  std::vector<bool> openPlace(placeOf.size(), false);
   for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
     for (int k = 0; k < 3; ++k) {
       const uint32_t a = mesh.indices[t + k], b = mesh.indices[t + (k + 1) % 3];
-      if (uses[edge(a, b)] == 1) open[a] = open[b] = true;
+      if (uses[edge(a, b)] == 1) openPlace[place[a]] = openPlace[place[b]] = true;
     }
   }
+  // Every copy of a rim place: a faceted neighbour's corner there must stay too.
+  for (size_t i = 0; i < open.size(); ++i) open[i] = openPlace[place[i]];
   return open;
 }
 
@@ -81,38 +84,53 @@ LodMesh ClusterMesh(const Mesh& mesh, int cells, const std::vector<bool>& pinned
     const auto q = [&](float v, float base) { return static_cast<int64_t>(std::floor((v - base) / cell)); };
     return (q(p.x, lo.x) * 73856093) ^ (q(p.y, lo.y) * 19349663) ^ (q(p.z, lo.z) * 83492791);
   };
+  // A cell's vertices all move to one place, whatever they face: the corners
+  // a faceted mesh repeats per face must stay together or it cracks open.
+  struct Cell {
+    Vector3 sum;
+    int count = 0;
+  };
   struct Cluster {
+    int64_t cell = -1;  // none for a pinned vertex, which stays put
     Vector3 position;
     Vector3 normal;
     Vector2 uv;
-    int count = 0;
   };
+  std::unordered_map<int64_t, Cell> cellsAt;
+  cellsAt.reserve(mesh.positions.size());
   std::unordered_map<int64_t, uint32_t> clusterOf;
   clusterOf.reserve(mesh.positions.size());
   std::vector<Cluster> clusters;
   std::vector<uint32_t> remap(mesh.positions.size());
   for (size_t i = 0; i < mesh.positions.size(); ++i) {
     const Vector3& p = mesh.positions[i];
-    // Vertices facing apart (the two sides of a thin wall) stay apart.
+    // Vertices facing apart (the two sides of a thin wall) keep their own normals.
     const Vector3 n = i < mesh.normals.size() ? mesh.normals[i] : Vector3::Up();
     const int64_t facing = (n.x > 0.5f ? 1 : n.x < -0.5f ? 2 : 0) + 3 * (n.y > 0.5f ? 1 : n.y < -0.5f ? 2 : 0) +
                            9 * (n.z > 0.5f ? 1 : n.z < -0.5f ? 2 : 0);
+    const Vector2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vector2{};
     uint32_t id = static_cast<uint32_t>(clusters.size());
     if (i < pinned.size() && pinned[i]) {
-      clusters.push_back({{}, {}, i < mesh.uvs.size() ? mesh.uvs[i] : Vector2{}, 0});  // a cluster of its own
+      clusters.push_back({-1, p, {}, uv});
     } else {
-      auto [it, fresh] = clusterOf.try_emplace(key(p) * 31 + facing, id);
-      if (fresh) clusters.push_back({{}, {}, i < mesh.uvs.size() ? mesh.uvs[i] : Vector2{}, 0});
+      const int64_t cell = key(p);
+      Cell& at = cellsAt[cell];
+      at.sum += p;
+      ++at.count;
+      auto [it, fresh] = clusterOf.try_emplace(cell * 31 + facing, id);
+      if (fresh) clusters.push_back({cell, {}, {}, uv});
       id = it->second;
     }
-    Cluster& c = clusters[id];
-    c.position += p;
-    c.normal += n;
-    ++c.count;
+    clusters[id].normal += n;
     remap[i] = id;
   }
   for (const Cluster& c : clusters) {
-    out.positions.push_back(c.position / static_cast<float>(c.count));
+    if (c.cell < 0) {
+      out.positions.push_back(c.position);
+    } else {
+      const Cell& at = cellsAt[c.cell];
+      out.positions.push_back(at.sum / static_cast<float>(at.count));
+    }
     const Vector3 n = c.normal.Normalized();
     out.normals.push_back(n.SqrMagnitude() > 0 ? n : Vector3::Up());
     out.uvs.push_back(c.uv);
@@ -127,7 +145,8 @@ LodMesh ClusterMesh(const Mesh& mesh, int cells, const std::vector<bool>& pinned
     const uint32_t a = remap[mesh.indices[t]];
     const uint32_t b = remap[mesh.indices[t + 1]];
     const uint32_t c = remap[mesh.indices[t + 2]];
-    if (a == b || b == c || a == c) continue;
+    const std::vector<Vector3>& at = out.positions;
+    if (at[a] == at[b] || at[b] == at[c] || at[a] == at[c]) continue;
     out.indices.insert(out.indices.end(), {a, b, c});
   }
   return out;

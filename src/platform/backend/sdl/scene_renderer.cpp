@@ -395,9 +395,9 @@ void SceneRenderer::Collect(const View& view, std::vector<Item>& opaque, std::ve
     const float nearest = std::max(distance - instance.radius, view.nearPlane);
     const float size = instance.radius / (nearest * view.tanHalfFov);
     if (size < 0.002f) continue;  // under a pixel
-    // The coarsest level that strays no more than a few pixels, so a crow
-    // through the scope keeps its shape and far terrain is cheap.
-    constexpr float kMostPixelsOff = 4.0f;
+    // The coarsest level that strays no more than a couple of pixels: at
+    // four a perched crow through the scope lost its feet.
+    constexpr float kMostPixelsOff = 2.0f;
     const float worldPerPixel = nearest * view.tanHalfFov / view.halfHeight;
     int level = GpuMesh::kLevels - 1;
     while (level > 0 && instance.mesh->levels[level].error * instance.scale > kMostPixelsOff * worldPerPixel) --level;
