@@ -117,10 +117,11 @@ int RunGame(const Options& options) {
   InstallAnimation(world);
   SceneManager scenes(world, *builds, AssetRoot());
 
-  // Broken content never starts half a game. Played in a window, the check
-  // waits on content still being made; it runs beside the first scene
-  // instead, and no scene switch happens before its verdict.
-  const bool checkBeside = !options.check && !options.headless && !options.drive && !options.autoplay;
+  // Broken content never starts half a game. Played in a window from the
+  // splash, the check waits on content still being made; it runs beside the
+  // splash instead, and no scene switch happens before its verdict.
+  const bool checkBeside = !options.check && !options.headless && !options.drive && !options.autoplay &&
+                           !options.scene && !options.classic;
   if (!checkBeside) {
     const std::vector<std::string> problems = scenes.CheckAllProblems();
     if (options.check) {
