@@ -98,7 +98,7 @@ void Scope() {
 
 void RegisterRenderBenchAssets() {
   // Side by side, as the game makes its own content.
-  std::vector<std::unique_ptr<Mesh>> chunks(kChunks * kChunks);
+  std::vector<std::unique_ptr<Mesh>> chunks(static_cast<size_t>(kChunks) * kChunks);
   content::ParallelFor(kChunks * kChunks, [&](int k) { chunks[static_cast<size_t>(k)] = Chunk(k / kChunks, k % kChunks); });
   for (auto& chunk : chunks) Assets::Add(std::move(chunk));
   auto tree = std::make_unique<Mesh>("bench_tree");
