@@ -138,7 +138,6 @@ int Run(int argc, char** argv) {
     GuiPass::Run(world);
   });
   if (!scenes.LoadSceneNow("bench")) return 2;
-  if (!dump.empty()) Dump(world, dump);
 
   FrameClock clock = FrameClock::Fixed();
   std::vector<double> ms;
@@ -156,6 +155,9 @@ int Run(int argc, char** argv) {
     drawCalls = window->LastFrame().drawCalls;
   }
   bench::PrintFrameFigures("rookshot", ms, firstFrameMs, drawCalls, triangles);
+  // Written after the timing: the file is for the bare program, not part of
+  // start-up. Nothing in the scene moves, so it holds what was drawn.
+  if (!dump.empty()) Dump(world, dump);
   if (!screenshot.empty() && !window->SaveScreenshot(screenshot, &error)) {
     std::fprintf(stderr, "rookshot-bench-render: %s\n", error.c_str());
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/parallel.h"
 #include "platform/assets.h"
 
 namespace rookshot::bench {
@@ -96,9 +97,10 @@ void Scope() {
 }  // namespace
 
 void RegisterRenderBenchAssets() {
-  for (int i = 0; i < kChunks; ++i) {
-    for (int j = 0; j < kChunks; ++j) Assets::Add(Chunk(i, j));
-  }
+  // Side by side, as the game makes its own content.
+  std::vector<std::unique_ptr<Mesh>> chunks(static_cast<size_t>(kChunks) * kChunks);
+  content::ParallelFor(kChunks * kChunks, [&](int k) { chunks[static_cast<size_t>(k)] = Chunk(k / kChunks, k % kChunks); });
+  for (auto& chunk : chunks) Assets::Add(std::move(chunk));
   auto tree = std::make_unique<Mesh>("bench_tree");
   Ellipsoid(*tree, {0, 1.5f, 0}, {0.25f, 1.5f, 0.25f}, 2, 8);  // trunk
   Ellipsoid(*tree, {0, 4.5f, 0}, {2.2f, 2.8f, 2.2f}, 12, 16);  // crown

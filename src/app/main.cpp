@@ -1,8 +1,10 @@
 // rookshot: reads the command line, checks the content, opens the
 // preferences, loads the start-up scene and runs the loop (or a drive script).
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -46,6 +48,9 @@ using namespace rookshot;
 constexpr int kContentError = exit_status::kBrokenFile;
 static_assert(exit_status::kNoDisplay == WindowBackend::kNoDisplayStatus && exit_status::kNoGl == WindowBackend::kNoGlStatus,
               "one table of exit statuses");
+
+// Start-up is timed from here to the first frame on screen.
+const auto gProcessStart = std::chrono::steady_clock::now();
 
 volatile std::sig_atomic_t gQuit = 0;
 void OnQuitSignal(int) { gQuit = 1; }
@@ -112,30 +117,46 @@ int RunGame(const Options& options) {
   InstallAnimation(world);
   SceneManager scenes(world, *builds, AssetRoot());
 
-  // Broken content never starts half a game.
-  const std::vector<std::string> problems = scenes.CheckAllProblems();
-  if (options.check) {
-    for (const auto& problem : problems) std::fprintf(stderr, "%s\n", problem.c_str());
-    std::printf("%zu scene(s) checked: %s\n", builds->Scenes().size(),
-                problems.empty() ? "no problems" : (std::to_string(problems.size()) + " problem(s)").c_str());
-    return problems.empty() ? 0 : kContentError;
+  // Broken content never starts half a game. Played in a window from the
+  // splash, the check waits on content still being made; it runs beside the
+  // splash instead, and no scene switch happens before its verdict.
+  const bool checkBeside = !options.check && !options.headless && !options.drive && !options.autoplay &&
+                           !options.scene && !options.classic;
+  if (!checkBeside) {
+    const std::vector<std::string> problems = scenes.CheckAllProblems();
+    if (options.check) {
+      for (const auto& problem : problems) std::fprintf(stderr, "%s\n", problem.c_str());
+      std::printf("%zu scene(s) checked: %s\n", builds->Scenes().size(),
+                  problems.empty() ? "no problems" : (std::to_string(problems.size()) + " problem(s)").c_str());
+      return problems.empty() ? 0 : kContentError;
+    }
+    if (!problems.empty()) {
+      std::fprintf(stderr, "%s\n", problems.front().c_str());
+      return kContentError;
+    }
   }
-  if (!problems.empty()) {
-    std::fprintf(stderr, "%s\n", problems.front().c_str());
-    return kContentError;
-  }
+  // A start that stops before the verdict still reports broken content first.
+  const auto stop = [&](int status, const std::string& why) {
+    if (checkBeside) {
+      if (std::optional<std::string> problem = scenes.CheckAll()) {
+        std::fprintf(stderr, "%s\n", problem->c_str());
+        return kContentError;
+      }
+    }
+    return why.empty() ? status : Fail(status, why);
+  };
 
   const Settings settings = LoadSettings();
   ConfigureGame(settings);
   AdsConfig ads = AdsConfig::FromSettings(settings);
   if (options.ads && !ads.ApplyFlag(*options.ads, &error)) {
-    return Fail(kContentError, error);
+    return stop(kContentError, error);
   }
   AdsSdk::Configure(ads);
   if (options.seed) AdsSdk::Seed(*options.seed);
   PaymentConfig payment = PaymentConfig::FromSettings(settings);
   if (options.payment && !payment.ApplyFlag(*options.payment, &error)) {
-    return Fail(kContentError, error);
+    return stop(kContentError, error);
   }
   PaymentProvider::Configure(payment);
 
@@ -176,7 +197,7 @@ int RunGame(const Options& options) {
     config.keepFrames = script.has_value();
     int status = exit_status::kNoDisplay;
     window = WindowBackend::Open(config, &error, &status);
-    if (!window) return Fail(status, error);
+    if (!window) return stop(status, error);
   }
 
   // The autopilot empties the store each run: without --prefs it keeps it,
@@ -185,7 +206,7 @@ int RunGame(const Options& options) {
   const std::string prefsPath = options.prefsPath ? *options.prefsPath : DefaultPrefsPath();
   if (!inMemory) {
     if (std::string why = MakeWritableFolder(prefsPath.empty() ? "" : FolderOf(prefsPath)); !why.empty()) {
-      return Fail(exit_status::kUnwritableData, "cannot keep progress: " + why);
+      return stop(exit_status::kUnwritableData, "cannot keep progress: " + why);
     }
   }
   Prefs::Install(inMemory ? std::make_unique<PrefsStore>() : std::make_unique<PrefsStore>(prefsPath));
@@ -233,14 +254,14 @@ int RunGame(const Options& options) {
       entry = builds->At(std::stoi(*options.scene));
     }
     if (entry == nullptr) {
-      return Fail(kContentError, "no scene \"" + *options.scene + "\" in the build list");
+      return stop(kContentError, "no scene \"" + *options.scene + "\" in the build list");
     }
     start = entry->name;
   }
   if (start.empty()) {
-    return Fail(kContentError, options.classic ? "this build has no classic screens" : "the build list is empty");
+    return stop(kContentError, options.classic ? "this build has no classic screens" : "the build list is empty");
   }
-  if (!scenes.LoadSceneNow(start)) return kContentError;
+  if (!scenes.LoadSceneNow(start)) return stop(kContentError, "");
 
   int status = 0;
   if (options.autoplay) {
@@ -256,9 +277,28 @@ int RunGame(const Options& options) {
     std::signal(SIGINT, OnQuitSignal);
     std::signal(SIGTERM, OnQuitSignal);
     FrameClock real = FrameClock::Real();
+    std::future<std::vector<std::string>> verdict;
+    bool shown = false;
+    scenes.HoldActivations(checkBeside);
     while (gQuit == 0 && !Application::quitting()) {
       world.RunFrame(real.NextFrame());
       window->Present();
+      if (!shown) {
+        shown = true;
+        const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - gProcessStart;
+        Log("rookshot: first frame shown ", static_cast<int>(ms.count()), " ms after start");
+        // Started once the window shows something, so it never delays that.
+        if (checkBeside) verdict = std::async(std::launch::async, [&scenes] { return scenes.CheckAllProblems(); });
+      }
+      if (verdict.valid() && verdict.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        const std::vector<std::string> problems = verdict.get();
+        if (!problems.empty()) {
+          std::fprintf(stderr, "%s\n", problems.front().c_str());
+          status = kContentError;
+          break;
+        }
+        scenes.HoldActivations(false);
+      }
     }
   } else {
     LogLine("rookshot: running; press Ctrl+C to quit");

@@ -37,8 +37,10 @@ void ReturnScratch() { Application::ReturnFreedMemory(); }
 }  // namespace
 
 void RegisterAll() {
-  // Fonts are only names; the first frame's text needs them at once.
+  // Fonts are only names and white is one pixel; the first frame's text
+  // and flat fills need them at once.
   RegisterFonts();
+  RegisterPlainWhite();
   // Sounds and music wait for the first clip asked for: a splash, a menu
   // with the sound off or a benchmark never pays for them.
   Assets::MakeOnDemand(std::string(AudioClip::kKind), [] {
@@ -50,7 +52,12 @@ void RegisterAll() {
   Assets::MakeInBackground({std::string(Texture::kKind), std::string(Sprite::kKind), std::string(Material::kKind),
                             std::string(Mesh::kKind), std::string(AnimationClip::kKind), std::string(GUISkin::kKind)},
                            [] {
-                             MakeSideBySide(std::array{MakeSurfaceTextures, MakeInterfaceArt, MakeSkies});
+                             // One after another, the splash's pictures first: side by
+                             // side they slowed the window's start and first frames
+                             // more than they saved.
+                             MakeInterfaceArt().Register();
+                             MakeSurfaceTextures().Register();
+                             MakeSkies().Register();
                              // These look up what came before (materials name textures).
                              RegisterMaterials();
                              RegisterMeshes();

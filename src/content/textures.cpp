@@ -254,11 +254,13 @@ Rect TileUv(Tile tile) {
   return {x + kInset, y + kInset, kCell - 2 * kInset, kCell - 2 * kInset};
 }
 
+void RegisterPlainWhite() {
+  const Texture& white = Assets::Make<Texture>("white", 1, 1, std::vector<uint8_t>{255, 255, 255, 255});
+  Assets::Make<Sprite>("white", &white, Rect{0, 0, 1, 1});
+}
+
 Batch MakeSurfaceTextures() {
   Batch batch;
-  // Plain white: the untextured look, and a sprite for flat UI fills.
-  const Texture& white = batch.Make<Texture>("white", 1, 1, std::vector<uint8_t>{255, 255, 255, 255});
-  batch.Make<Sprite>("white", &white, Rect{0, 0, 1, 1});
   std::vector<Canvas> painted;
   for (const Surface& surface : kSurfaces) {
     Canvas& canvas = painted.emplace_back(surface.size, surface.size);

@@ -36,8 +36,11 @@ inline constexpr int kAtlasTileSize = 128;
 // UV (0, 0) is the picture's top-left.
 Rect TileUv(Tile tile);
 
-// "white" (texture and sprite), the tiling surface textures ("bark",
-// "grass", "ground_farm", ...) and the atlas "props".
+// Plain white (texture and sprite): the untextured look and flat UI fills.
+void RegisterPlainWhite();
+
+// The tiling surface textures ("bark", "grass", "ground_farm", ...) and the
+// atlas "props".
 Batch MakeSurfaceTextures();
 
 }  // namespace rookshot::content

@@ -95,6 +95,11 @@ class SceneManager {
   const BuildList& Builds() const;
   const std::string& AssetRoot() const;
 
+  // While held, loads read and build but none switches scenes: each waits,
+  // nearly done, until they are let go (a start-up check still deciding).
+  // LoadSceneNow is never held.
+  void HoldActivations(bool held);
+
   // Runs in the world's scene-loads phase.
   void FinishPendingLoads();
   // The dormant template a prefab's instances are cloned from (made once).

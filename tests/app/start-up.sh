@@ -30,6 +30,14 @@ case $case_name in
     mkdir -p "$home/.local" && touch "$home/.local/share"
     want=(6 "rookshot: cannot keep progress: cannot create $home/.local/share" ".local/state/rookshot" --headless)
     ;;
+  broken_content)
+    # In a window the check runs beside the splash: a broken file it finds
+    # there still ends the start, after the preferences were opened.
+    cp -r "$(dirname "$0")/../../assets" "$home/data"
+    printf 'objects:\n  - name: Crow\n    components: [{type: NoSuchType}]\n' >"$home/data/prefabs/Crow.yaml"
+    export ROOKSHOT_DATA_DIR=$home/data
+    want=(2 "$home/data/prefabs/Crow.yaml:3:25: unknown component type" ".local/share/rookshot .local/state/rookshot")
+    ;;
   *) echo "no case $case_name" && exit 2 ;;
 esac
 
@@ -38,6 +46,10 @@ case $case_name in
   no_gl)
     [ -n "${DISPLAY:-}" ] || { echo "skipped: no display"; exit 0; }
     out=$(MESA_GL_VERSION_OVERRIDE=3.0 "$bin" "${want[@]:3}" 2>&1)
+    ;;
+  broken_content)
+    [ -n "${DISPLAY:-}" ] || { echo "skipped: no display"; exit 0; }
+    out=$(timeout 60 "$bin" 2>&1)
     ;;
   *) out=$("$bin" "${want[@]:3}" 2>&1) ;;
 esac

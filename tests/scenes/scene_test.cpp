@@ -1,5 +1,8 @@
 // Scene files: every field kind round trip, broken files with exact places,
-// background loads, the persistent set.
+// background loads, held switches, the persistent set.
+#include <future>
+#include <optional>
+
 #include "scene_fixture.h"
 
 namespace rookshot::testing {
@@ -300,6 +303,47 @@ TEST_F(SceneTest, PersistentObjectsSurviveLoadsAndUnknownScenesChangeNothing) {
   EXPECT_EQ(scenes.ActiveSceneName(), "One");
   EXPECT_EQ(log_.Count("no scene named \"Nowhere\""), 1);
   EXPECT_EQ(log_.Count("no scene at build index 7"), 1);
+}
+
+// A start-up check on a worker while the first scene plays and the next one
+// loads: every switch waits for the verdict, whichever way it was asked for,
+// and the check finds what it finds on the main thread.
+TEST_F(SceneTest, HeldActivationsWaitForACheckRunningBesideThem) {
+  Write("scenes/One.yaml", "objects:\n  - name: Scenery\n");
+  Write("scenes/Two.yaml", "objects:\n  - name: Other\n    components: [{type: Crow}]\n");
+  Write("prefabs/Bad.yaml", "objects:\n  - name: Bad\n    components: [{type: Owl}]\n");
+  SceneManager& scenes = Start({"One", "Two"});
+  const std::string expected = FirstProblem();
+  ASSERT_NE(expected, "");
+  for (const bool async : {false, true}) {
+    SCOPED_TRACE(async ? "async" : "sync");
+    ASSERT_TRUE(scenes.LoadSceneNow("One"));
+    Crow::awakeCount = 0;
+    scenes.HoldActivations(true);
+    auto verdict = std::async(std::launch::async, [&scenes] { return scenes.CheckAll(); });
+    std::shared_ptr<AsyncOperation> load = async ? scenes.LoadSceneAsync("Two") : nullptr;
+    if (!async) {
+      ASSERT_TRUE(scenes.LoadScene("Two"));
+    }
+    Frames(12);
+    EXPECT_EQ(scenes.ActiveSceneName(), "One");
+    EXPECT_NE(world_->Find("Scenery"), nullptr);
+    EXPECT_EQ(Crow::awakeCount, 0);
+    EXPECT_TRUE(!load || !load->isDone());
+    const std::optional<std::string> problem = verdict.get();
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_NE(problem->find(expected), std::string::npos) << *problem;
+    scenes.HoldActivations(false);
+    Frames(1);
+    EXPECT_EQ(scenes.ActiveSceneName(), "Two");
+    EXPECT_EQ(world_->Find("Scenery"), nullptr);
+    EXPECT_EQ(Crow::awakeCount, 1);
+    EXPECT_TRUE(!load || (load->isDone() && !load->failed()));
+  }
+  // Asked for at once, a switch is never held.
+  scenes.HoldActivations(true);
+  EXPECT_TRUE(scenes.LoadSceneNow("One"));
+  EXPECT_EQ(scenes.ActiveSceneName(), "One");
 }
 
 TEST(BuildListTest, ReadsNamesIndicesAndTheStartupScene) {

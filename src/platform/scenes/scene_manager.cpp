@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <utility>
 
 #include "platform/application.h"
 #include "platform/assets.h"
@@ -190,6 +191,7 @@ struct SceneManager::Impl {
   std::map<std::string, int, std::less<>> loadCounts;
   std::vector<std::shared_ptr<SceneLoad>> loads;  // in flight, in start order
   std::map<std::string, Ref<GameObject>, std::less<>> templates;
+  bool activationsHeld = false;
 
   Impl(World& w, BuildList b, std::string root)
       : world(w), builds(std::move(b)), assetRoot(std::move(root)) {}
@@ -240,11 +242,12 @@ struct SceneManager::Impl {
     Application::ReturnFreedMemory();
   }
 
-  // Runs a load's steps; all of them when `now`, else one.
+  // Runs a load's steps; all of them when `now`, else one. A held load
+  // stops at its switch and tries again next frame.
   void Advance(SceneLoad& load, bool now) {
     do {
       if (load.Step(world, reader)) {
-        Activate(load);
+        if (!activationsHeld) Activate(load);
         return;
       }
     } while (now && !load.isDone());
@@ -332,7 +335,10 @@ bool SceneManager::LoadSceneNow(std::string_view name) {
   const SceneEntry* entry = impl_->Resolve(name);
   if (entry == nullptr) return false;
   auto load = impl_->Start(*entry);
+  // Asked for at once, it cannot wait for a frame to let it go.
+  const bool held = std::exchange(impl_->activationsHeld, false);
   impl_->Advance(*load, true);
+  impl_->activationsHeld = held;
   std::erase(impl_->loads, load);
   return load->stage() == SceneLoad::Stage::kDone;
 }
@@ -346,6 +352,8 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int index) {
   const SceneEntry* entry = impl_->Resolve(index);
   return entry == nullptr ? nullptr : impl_->Start(*entry);
 }
+
+void SceneManager::HoldActivations(bool held) { impl_->activationsHeld = held; }
 
 void SceneManager::FinishPendingLoads() {
   // A load started during this pass waits for the next frame.
