@@ -276,9 +276,9 @@ class Assets {
   // maker runs (it reads earlier pictures) or for a texture not registered.
   static bool ReleasePixels(const Texture& texture);
   // For a renderer that remakes what it draws: every texture that can be
-  // made again lets its pixels go, drawn yet or not. The bytes let go;
-  // none while the background maker runs.
-  static size_t ReleaseRemakeablePixels();
+  // made again lets its pixels go, drawn yet or not, unless `keep` says
+  // otherwise. The bytes let go; none while the background maker runs.
+  static size_t ReleaseRemakeablePixels(const std::function<bool(const Texture&)>& keep = {});
   // The same for a registered clip's samples, once a device holds them.
   static bool ReleaseSamples(const AudioClip& clip);
   static void Clear();  // tests; waits for the background maker first

@@ -201,7 +201,9 @@ TEST_F(ContentTest, PicturesMadeAgainMatchTheFirstOnes) {
   for (const Asset* asset : Assets::All()) {
     if (const auto* texture = dynamic_cast<const Texture*>(asset)) {
       // Only a plain pixel may stay in memory for the whole run.
-      if (texture->width * texture->height > 1) EXPECT_TRUE(texture->remake) << texture->name() << " cannot be made again";
+      if (texture->width * texture->height > 1) {
+        EXPECT_TRUE(texture->remake) << texture->name() << " cannot be made again";
+      }
       if (texture->remake) first[texture] = texture->pixels;
     }
   }

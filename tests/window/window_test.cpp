@@ -308,6 +308,47 @@ TEST_F(WindowTest, AFieldsPicturesComeBackAfterTheyLeaveTheGpu) {
   }
 }
 
+// Once a later scene has settled, a picture never drawn lets its pixels go
+// unless an object (even an inactive one) names it, so what the scene holds
+// for later goes up without painting on the frame it is first shown; drawn
+// at last, either shows as it should.
+TEST_F(WindowTest, PicturesNeverDrawnGoUnlessTheSceneNamesThem) {
+  struct Case {
+    const char* name;
+    bool named;
+  };
+  MakeCamera("SolidColor");
+  Frames(130);  // the first scene, swept
+  for (const Case& c : {Case{"test_later_named", true}, Case{"test_later_unnamed", false}}) {
+    SCOPED_TRACE(c.name);
+    const auto green = [] {
+      std::vector<uint8_t> rgba;
+      for (int i = 0; i < 4; ++i) rgba.insert(rgba.end(), {0, 200, 0, 255});
+      return rgba;
+    };
+    auto made = std::make_unique<Texture>(c.name, 2, 2, green());
+    made->remake = green;
+    const Texture& texture = static_cast<const Texture&>(Assets::Add(std::move(made)));
+    const Material& material = Plain(c.name, Color::White(), "unlit", &texture);
+    GameObject& later = world_->CreateGameObject("Later");
+    later.transform().SetPosition({0, 0, 4});
+    auto& renderer = later.AddComponent<MeshRenderer>();
+    renderer.mesh = &Cube();
+    renderer.materials = {c.named ? &material : nullptr};
+    later.SetActive(false);
+    world_->SetActiveScene(world_->activeScene() + 1);
+    Frames(400);
+    EXPECT_EQ(texture.pixels.empty(), !c.named);
+    renderer.materials = {&material};
+    later.SetActive(true);
+    Frames(1);
+    Grab();
+    const Pixel p = At(width_ / 2, height_ / 2);
+    EXPECT_TRUE(p.g > 150 && p.r < 40 && p.b < 40);
+    world_->DestroyImmediate(later);
+  }
+}
+
 // An overlay's opaque cells hide the view (which skips drawing there), its
 // translucent and mixed cells blend over it and its clear cells show it,
 // also once its pixels went.

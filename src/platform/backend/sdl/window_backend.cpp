@@ -125,8 +125,8 @@ void AddTexturesOf(const Asset* asset, std::unordered_set<const Texture*>& out) 
   }
 }
 
-void AddTexturesOf(const GameObject& object, std::unordered_set<const Texture*>& out) {
-  if (!object.activeInHierarchy()) return;
+void AddTexturesOf(const GameObject& object, bool inactiveToo, std::unordered_set<const Texture*>& out) {
+  if (!inactiveToo && !object.activeInHierarchy()) return;
   for (const Component* component : object.GetComponents<Component>()) {
     for (const FieldInfo& field : component->Type().Fields()) {
       if (field.type.kind != FieldKind::kAsset) continue;
@@ -135,14 +135,14 @@ void AddTexturesOf(const GameObject& object, std::unordered_set<const Texture*>&
       for (const FieldValue& item : value.items) AddTexturesOf(item.asset, out);
     }
   }
-  for (const Transform* child : object.transform().children()) AddTexturesOf(child->gameObject(), out);
+  for (const Transform* child : object.transform().children()) AddTexturesOf(child->gameObject(), inactiveToo, out);
 }
 
-// The pictures the active objects name, through their fields: a field that
-// comes back into view finds its own still on the GPU.
-std::unordered_set<const Texture*> TexturesInUse(const World& world) {
+// The pictures the objects name through their fields (the active ones
+// only, or all), and the sky.
+std::unordered_set<const Texture*> TexturesNamed(const World& world, bool inactiveToo) {
   std::unordered_set<const Texture*> out;
-  for (const GameObject* root : world.Roots()) AddTexturesOf(*root, out);
+  for (const GameObject* root : world.Roots()) AddTexturesOf(*root, inactiveToo, out);
   AddTexturesOf(RenderSettings::skybox(), out);
   return out;
 }
@@ -480,21 +480,33 @@ struct WindowBackend::Impl {
   }
 
   // Now and then, pictures that were not drawn for a while and that no
-  // active object names leave the GPU, pictures that can be made again let
-  // their pixels go, and the heap hands back what a change of scene freed.
+  // active object names leave the GPU (a field that comes back into view
+  // finds its own still there); once a scene after the first has settled,
+  // pictures never drawn that no object names let their pixels go too (what
+  // the scene holds for later, the scope until the first zoom, goes up from
+  // its pixels with no painting on that frame); and the heap hands back what
+  // a change of scene freed. Pictures that went are painted again when drawn.
   static constexpr int kSweepFrames = 120;
   static constexpr int kIdleFrames = 240;
   int framesToSweep = kSweepFrames;
+  int scenesSwept = 0;
+  int sweepsInScene = 0;
   int sweptScene = -1;
   void SweepTextures() {
-    if (--framesToSweep > 0) return;
+    if (--framesToSweep > 0 || world == nullptr) return;
     framesToSweep = kSweepFrames;
-    const int scene = world != nullptr ? world->activeScene() : -1;
-    const int gone = textures.Evict(kIdleFrames, world != nullptr ? TexturesInUse(*world)
-                                                                  : std::unordered_set<const Texture*>{});
-    const size_t released = Assets::ReleaseRemakeablePixels();
-    if (gone > 0 || released > 0 || scene != sweptScene) Application::ReturnFreedMemory();
+    const int scene = world->activeScene();
+    const bool newScene = scene != sweptScene;
     sweptScene = scene;
+    scenesSwept += newScene ? 1 : 0;
+    sweepsInScene = newScene ? 0 : sweepsInScene + 1;
+    const int gone = textures.Evict(kIdleFrames, TexturesNamed(*world, false));
+    size_t released = 0;
+    if (scenesSwept > 1 && sweepsInScene == 1) {
+      const std::unordered_set<const Texture*> named = TexturesNamed(*world, true);
+      released = Assets::ReleaseRemakeablePixels([&named](const Texture& t) { return named.contains(&t); });
+    }
+    if (gone > 0 || released > 0 || newScene) Application::ReturnFreedMemory();
   }
 
   void Poll() {
