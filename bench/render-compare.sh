@@ -39,10 +39,12 @@ for file in "$views"/*.rbg; do
   [ "$view" = env_1-unzoomed ] && frameResident=$(figure "$b" bare resident)
   awk -v view="$view" -v m="$(median "$game" "$view")" -v p="$(figure "$game" "$view" p99)" \
     -v t="$(figure "$game" "$view" "triangles submitted")" -v f="$(figure "$game" "$view" fps)" \
-    -v b="$(median "$b" bare)" -v bf="$(figure "$b" bare "first frame")" 'BEGIN {
+    -v b="$(median "$b" bare)" -v bf="$(figure "$b" bare "first frame")" \
+    -v r="$(figure "$game" "$view" resident)" -v br="$(figure "$b" bare resident)" 'BEGIN {
       printf "%s: ours %.2f ms (%.1f fps), bare %.2f ms: ratio %.2f (target <= 1.25)\n", view, m, f, b, m / b
       printf "%s: p99 %.2f ms = %.2f x our median (target <= 1.5)\n", view, p, p / m
       printf "%s: %d triangles submitted (target < 40000)\n", view, t
+      printf "%s: resident in play %.1f MB, bare on the same frame %.1f MB (target <= bare + 50 = %.1f)\n", view, r, br, br + 50
     }'
 done
 awk -v s="$(figure "$game" splash "first frame")" -v b="$bareStart" -v l="$(figure "$game" "async load" "All_In_One")" \

@@ -175,6 +175,7 @@ bool MeasureView(WindowedGame& game, const GameViewOptions& options, const std::
   std::printf("%s: draw calls %d\n", v, drawCalls);
   std::printf("%s: triangles submitted %lld\n", v, static_cast<long long>(most));
   std::printf("%s: resident %.1f MB\n", v, static_cast<double>(ResidentKb()) / 1024.0);
+  std::printf("%s: textures held %.1f MB\n", v, static_cast<double>(game.window().LastFrame().textureBytes) / 1048576.0);
   if (!options.dumpDir.empty()) {
     SubmittedFrame frame;
     game.window().CaptureNextFrame(&frame);

@@ -2,6 +2,7 @@
 // registered afterwards in the order they were made.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -22,6 +23,12 @@ class Batch {
     return made;
   }
   void Add(std::unique_ptr<Asset> asset) { assets_.push_back(std::move(asset)); }
+  // Runs `paint` into this batch; each texture it made can then be made
+  // again (Texture::remake) by running it once more on a batch of its own,
+  // so `paint` must make the same pictures every time.
+  void Repaintable(std::function<void(Batch&)> paint);
+  // `made` (a texture of this batch) painted again by `remake`.
+  void SetRemake(const Texture& made, std::function<std::vector<uint8_t>()> remake);
   // Moves everything into the registry, in order; the batch is empty after.
   void Register();
 

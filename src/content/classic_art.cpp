@@ -120,10 +120,14 @@ void Glyph(Canvas& c, const Shape& shape, const Color& top, const Color& bottom,
 void DrawIn(Canvas& c, const char* textureName, Rect area) {
   const Texture* t = Assets::Find<Texture>(textureName);
   if (t == nullptr || t->width <= 0 || t->height <= 0) return;
-  auto texel = [t](int x, int y) {
+  // Painted again, the icon's own pixels may have gone with it on the GPU.
+  const std::vector<uint8_t> remade = t->pixels.empty() && t->remake ? t->remake() : std::vector<uint8_t>{};
+  const std::vector<uint8_t>& pixels = remade.empty() ? t->pixels : remade;
+  if (pixels.size() < static_cast<size_t>(t->width) * t->height * 4) return;
+  auto texel = [t, &pixels](int x, int y) {
     x = std::clamp(x, 0, t->width - 1);
     y = std::clamp(y, 0, t->height - 1);
-    const uint8_t* px = &t->pixels[(static_cast<size_t>(y) * t->width + x) * 4];
+    const uint8_t* px = &pixels[(static_cast<size_t>(y) * t->width + x) * 4];
     return Color{px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f, px[3] / 255.0f};
   };
   const int x0 = std::max(0, static_cast<int>(area.x));
@@ -154,15 +158,17 @@ void IconIn(Canvas& c, const char* icon, float share, float dy = 0) {
 
 // The picture and a pressed look of it (darker, the glyph a little lower).
 void WithPressed(Batch& batch, const std::string& name, const std::function<void(Canvas&)>& draw, int w, int h) {
-  Canvas up(w, h);
-  draw(up);
-  up.AddTo(batch, name);
-  Canvas down(w, h);
-  draw(down);
-  down.Rows([&](int y) {
-    for (int x = 0; x < w; ++x) down.At(x, y) = Scale(down.At(x, y), 0.8f);
+  batch.Repaintable([name, draw, w, h](Batch& b) {
+    Canvas up(w, h);
+    draw(up);
+    up.AddTo(b, name);
+    Canvas down(w, h);
+    draw(down);
+    down.Rows([&](int y) {
+      for (int x = 0; x < w; ++x) down.At(x, y) = Scale(down.At(x, y), 0.8f);
+    });
+    down.AddTo(b, name + "_pressed");
   });
-  down.AddTo(batch, name + "_pressed");
 }
 
 // The power sign: a ring open at the top and a bar through the gap.
@@ -232,19 +238,23 @@ float DigitShape(Vector2 p, int digit, Vector2 origin, float unit, float half) {
 // ---- Overlay -------------------------------------------------------------------
 
 void RoundButton(Batch& batch, const char* name, const char* icon) {
-  Canvas c(160, 160);
-  AmberDisc(c);
-  IconIn(c, icon, 0.62f, 2);
-  c.AddTo(batch, name);
+  batch.Repaintable([name, icon](Batch& b) {
+    Canvas c(160, 160);
+    AmberDisc(c);
+    IconIn(c, icon, 0.62f, 2);
+    c.AddTo(b, name);
+  });
 }
 
 // A box: the panel, an emblem in the upper part (the buttons sit on its
 // lower edge).
 void BoxBackground(Batch& batch, const char* name, const std::function<void(Canvas&)>& emblem) {
-  Canvas c(512, 224);
-  SlatePanel(c);
-  emblem(c);
-  c.AddTo(batch, name);
+  batch.Repaintable([name, emblem](Batch& b) {
+    Canvas c(512, 224);
+    SlatePanel(c);
+    emblem(c);
+    c.AddTo(b, name);
+  });
 }
 
 void OverlayArt(Batch& batch) {
@@ -283,7 +293,7 @@ void OverlayArt(Batch& batch) {
 
 // ---- Menu ------------------------------------------------------------------------
 
-void MenuArt(Batch& batch) {
+void QuitBox(Batch& batch) {
   Canvas quitBox(512, 240);
   SlatePanel(quitBox);
   Glyph(
@@ -293,6 +303,10 @@ void MenuArt(Batch& batch) {
       },
       kCream, kCreamLow, 4);
   quitBox.AddTo(batch, "classic_quitbox");
+}
+
+void MenuArt(Batch& batch) {
+  batch.Repaintable(QuitBox);
 
   const auto tile = [](const char* icon, float share) {
     return [icon, share](Canvas& c) {
@@ -340,21 +354,25 @@ void MenuArt(Batch& batch) {
 
 void PickerArt(Batch& batch) {
   for (int digit = 1; digit <= 4; ++digit) {
-    Canvas c(192, 128);
-    AmberTile(c, 24);
-    constexpr float kUnit = 46;
-    const Vector2 origin{96 - kUnit * 0.5f, 64 - kUnit * 0.8f + 2};
-    Glyph(
-        c, [&](Vector2 p) { return DigitShape(p, digit, origin, kUnit, 6.5f); }, kCream, kCreamLow, 4);
-    c.AddTo(batch, "classic_level" + std::to_string(digit));
+    batch.Repaintable([digit](Batch& b) {
+      Canvas c(192, 128);
+      AmberTile(c, 24);
+      constexpr float kUnit = 46;
+      const Vector2 origin{96 - kUnit * 0.5f, 64 - kUnit * 0.8f + 2};
+      Glyph(
+          c, [&](Vector2 p) { return DigitShape(p, digit, origin, kUnit, 6.5f); }, kCream, kCreamLow, 4);
+      c.AddTo(b, "classic_level" + std::to_string(digit));
+    });
   }
-  Canvas locked(192, 128);
-  SlatePanel(locked);
-  IconIn(locked, "icon_lock", 0.62f);
-  locked.AddTo(batch, "classic_locked");
+  batch.Repaintable([](Batch& b) {
+    Canvas locked(192, 128);
+    SlatePanel(locked);
+    IconIn(locked, "icon_lock", 0.62f);
+    locked.AddTo(b, "classic_locked");
+  });
 }
 
-void EndArt(Batch& batch) {
+void EndTitle(Batch& batch) {
   // A ribbon with three stars.
   Canvas title(640, 120);
   const std::array<Vector2, 8> ribbon{
@@ -370,7 +388,9 @@ void EndArt(Batch& batch) {
   DrawIn(title, "icon_star", {282, 8, 100, 100});
   DrawIn(title, "icon_star", {374, 22, 76, 76});
   title.AddTo(batch, "classic_end_title");
+}
 
+void EndButtons(Batch& batch) {
   Canvas menu(208, 156);
   AmberTile(menu, 28);
   IconIn(menu, "icon_menu", 0.62f, 2);
@@ -384,6 +404,11 @@ void EndArt(Batch& batch) {
       },
       kCream, kCreamLow, 4);
   quit.AddTo(batch, "classic_end_quit");
+}
+
+void EndArt(Batch& batch) {
+  batch.Repaintable(EndTitle);
+  batch.Repaintable(EndButtons);
 }
 
 // ---- The skin, the runner's coat and its clip -----------------------------------------
@@ -467,6 +492,7 @@ void RegisterRunner() {
 
 void RegisterClassicArt() {
   Batch batch;
+  // Each picture can be made again on its own.
   OverlayArt(batch);
   MenuArt(batch);
   PickerArt(batch);

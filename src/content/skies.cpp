@@ -146,24 +146,30 @@ Vector3 CubeDirection(int face, float s, float t) {
   return d.Normalized();
 }
 
+namespace {
+
+void Sky(Batch& b, const SkyPaint& paint) {
+  Canvas cube(kSkyFace, kSkyFace * 6);
+  cube.Rows([&](int row) {
+    const int face = row / kSkyFace;
+    const float t = (static_cast<float>(row % kSkyFace) + 0.5f) / kSkyFace;
+    for (int x = 0; x < kSkyFace; ++x) {
+      const float s = (static_cast<float>(x) + 0.5f) / kSkyFace;
+      cube.At(x, row) = SkyColour(paint, CubeDirection(face, s, t));
+    }
+  });
+  const Texture& texture = cube.AddTo(b, paint.name);
+  auto material = std::make_unique<Material>(paint.name);
+  material->shader = "skybox/cubemap";
+  material->texture = &texture;
+  b.Add(std::move(material));
+}
+
+}  // namespace
+
 Batch MakeSkies() {
   Batch batch;
-  for (const SkyPaint& paint : Paints()) {
-    Canvas cube(kSkyFace, kSkyFace * 6);
-    cube.Rows([&](int row) {
-      const int face = row / kSkyFace;
-      const float t = (static_cast<float>(row % kSkyFace) + 0.5f) / kSkyFace;
-      for (int x = 0; x < kSkyFace; ++x) {
-        const float s = (static_cast<float>(x) + 0.5f) / kSkyFace;
-        cube.At(x, row) = SkyColour(paint, CubeDirection(face, s, t));
-      }
-    });
-    const Texture& texture = cube.AddTo(batch, paint.name);
-    auto material = std::make_unique<Material>(paint.name);
-    material->shader = "skybox/cubemap";
-    material->texture = &texture;
-    batch.Add(std::move(material));
-  }
+  for (const SkyPaint& paint : Paints()) batch.Repaintable([&paint](Batch& b) { Sky(b, paint); });
   return batch;
 }
 

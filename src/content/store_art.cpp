@@ -293,8 +293,8 @@ void RegisterStoreArt() {
   Ammunition();
   Coins();
   Batch pictures;
-  for (const CardLook& look : kCards) Card(pictures, look);
-  Icons(pictures);
+  for (const CardLook& look : kCards) pictures.Repaintable([&look](Batch& b) { Card(b, look); });
+  pictures.Repaintable(Icons);
   pictures.Register();
   CarouselClip();
 }

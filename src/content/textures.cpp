@@ -243,6 +243,34 @@ constexpr std::array<SurfaceFn, kAtlasTiles * kAtlasTiles> kTilePaint{
     GunMetal, Stone,  Rock,        PoleWood, Brass,   Lens, CrowBlack, Grass,
 };
 
+std::vector<uint8_t> Painted(int size, SurfaceFn paint) {
+  Canvas canvas(size, size);
+  canvas.Shade(paint);
+  return canvas.ToRgba8();
+}
+
+// The atlas's cells in Tile order; a surface already painted at the cell's
+// size (in `painted`, beside kSurfaces) is copied, not repainted.
+Canvas PaintAtlas(const std::vector<Canvas>& painted) {
+  constexpr int kSide = kAtlasTiles * kAtlasTileSize;
+  Canvas atlas(kSide, kSide);
+  for (size_t tile = 0; tile < kTilePaint.size(); ++tile) {
+    const Canvas* source = nullptr;
+    for (size_t i = 0; i < painted.size(); ++i) {
+      if (kSurfaces[i].paint == kTilePaint[tile] && kSurfaces[i].size == kAtlasTileSize) source = &painted[i];
+    }
+    Canvas cell(kAtlasTileSize, kAtlasTileSize);
+    if (source == nullptr) cell.Shade(kTilePaint[tile]);
+    const Canvas& from = source != nullptr ? *source : cell;
+    const int ox = static_cast<int>(tile % kAtlasTiles) * kAtlasTileSize;
+    const int oy = static_cast<int>(tile / kAtlasTiles) * kAtlasTileSize;
+    for (int y = 0; y < kAtlasTileSize; ++y) {
+      for (int x = 0; x < kAtlasTileSize; ++x) atlas.At(ox + x, oy + y) = from.At(x, y);
+    }
+  }
+  return atlas;
+}
+
 }  // namespace
 
 Rect TileUv(Tile tile) {
@@ -265,26 +293,9 @@ Batch MakeSurfaceTextures() {
   for (const Surface& surface : kSurfaces) {
     Canvas& canvas = painted.emplace_back(surface.size, surface.size);
     canvas.Shade(surface.paint);
-    canvas.AddTo(batch, surface.name);
+    batch.SetRemake(canvas.AddTo(batch, surface.name), [surface] { return Painted(surface.size, surface.paint); });
   }
-  constexpr int kSide = kAtlasTiles * kAtlasTileSize;
-  Canvas atlas(kSide, kSide);
-  for (size_t tile = 0; tile < kTilePaint.size(); ++tile) {
-    // A surface already painted at the cell's size is copied, not repainted.
-    const Canvas* source = nullptr;
-    for (size_t i = 0; i < kSurfaces.size(); ++i) {
-      if (kSurfaces[i].paint == kTilePaint[tile] && kSurfaces[i].size == kAtlasTileSize) source = &painted[i];
-    }
-    Canvas cell(kAtlasTileSize, kAtlasTileSize);
-    if (source == nullptr) cell.Shade(kTilePaint[tile]);
-    const Canvas& from = source != nullptr ? *source : cell;
-    const int ox = static_cast<int>(tile % kAtlasTiles) * kAtlasTileSize;
-    const int oy = static_cast<int>(tile / kAtlasTiles) * kAtlasTileSize;
-    for (int y = 0; y < kAtlasTileSize; ++y) {
-      for (int x = 0; x < kAtlasTileSize; ++x) atlas.At(ox + x, oy + y) = from.At(x, y);
-    }
-  }
-  atlas.AddTo(batch, "props");
+  batch.SetRemake(PaintAtlas(painted).AddTo(batch, "props"), [] { return PaintAtlas({}).ToRgba8(); });
   return batch;
 }
 

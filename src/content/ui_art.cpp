@@ -53,9 +53,11 @@ void PaintGlyph(Canvas& canvas, const Distance& shape, const Color& top, const C
 }
 
 void PaintIcon(Batch& batch, const char* name, const Distance& shape) {
-  Canvas canvas(128, 128);
-  PaintGlyph(canvas, shape, kCream, Rgb(0xf1dcc0), 5.0f);
-  canvas.AddWithSprite(batch, name);
+  batch.Repaintable([name, shape](Batch& b) {
+    Canvas canvas(128, 128);
+    PaintGlyph(canvas, shape, kCream, Rgb(0xf1dcc0), 5.0f);
+    canvas.AddWithSprite(b, name);
+  });
 }
 
 // ---- Panels, buttons, loading bar ------------------------------------------
@@ -230,6 +232,9 @@ float Restart(Vector2 p) {
   return Union(ring, Triangle(p, at + tangent * 20, at + radial * 17 - tangent * 2, at - radial * 17 - tangent * 2, 3));
 }
 
+void Stars(Batch& batch);
+
+// Each icon made again on its own: the classic art draws them into its own.
 void Icons(Batch& batch) {
   PaintIcon(batch, "icon_lock", Lock);
   PaintIcon(batch, "icon_sound_on", [](Vector2 p) { return Union(Speaker(p), Waves(p)); });
@@ -253,6 +258,10 @@ void Icons(Batch& batch) {
     return d;
   });
 
+  batch.Repaintable(Stars);
+}
+
+void Stars(Batch& batch) {
   const std::vector<Vector2> star = Star({64, 68}, 58, 24);
   auto starShape = [&star](Vector2 p) { return sdf::Polygon(p, star) - 2.0f; };
   Canvas full(128, 128);
@@ -511,15 +520,15 @@ std::span<const NineSlice> NineSlices() { return kNineSlices; }
 
 Batch MakeInterfaceArt() {
   Batch batch;
-  Panel(batch);
-  Button(batch, "button", false);
-  Button(batch, "button_pressed", true);
-  LoadingBar(batch);
+  batch.Repaintable(Panel);
+  batch.Repaintable([](Batch& b) { Button(b, "button", false); });
+  batch.Repaintable([](Batch& b) { Button(b, "button_pressed", true); });
+  batch.Repaintable(LoadingBar);
   Icons(batch);
-  Logo(batch);
-  Scope(batch);
-  Crosshair(batch);
-  HitMarker(batch);
+  batch.Repaintable(Logo);
+  batch.Repaintable(Scope);
+  batch.Repaintable(Crosshair);
+  batch.Repaintable(HitMarker);
   return batch;
 }
 

@@ -45,6 +45,10 @@ class Texture final : public Asset {
   int width;
   int height;
   std::vector<uint8_t> pixels;
+  // Paints the same pixels again, on any thread, for a renderer that let
+  // them go and dropped its copy while the picture was not drawn; empty for
+  // a texture that cannot be made again (its pixels then stay until drawn).
+  std::function<std::vector<uint8_t>()> remake;
 };
 
 // A rectangle of a texture (texture pixels, y down from the top row), for
@@ -271,6 +275,10 @@ class Assets {
   // size and lets its pixels go. False, keeping them, while the background
   // maker runs (it reads earlier pictures) or for a texture not registered.
   static bool ReleasePixels(const Texture& texture);
+  // For a renderer that remakes what it draws: every texture that can be
+  // made again lets its pixels go, drawn yet or not, unless `keep` says
+  // otherwise. The bytes let go; none while the background maker runs.
+  static size_t ReleaseRemakeablePixels(const std::function<bool(const Texture&)>& keep = {});
   // The same for a registered clip's samples, once a device holds them.
   static bool ReleaseSamples(const AudioClip& clip);
   static void Clear();  // tests; waits for the background maker first

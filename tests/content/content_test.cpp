@@ -193,6 +193,29 @@ TEST_F(ContentTest, TexturesHaveTheirSizes) {
   }
 }
 
+// A window run lets pictures go from memory and the GPU and paints them
+// again when they are drawn next: they must come back as they were, with
+// the pictures they are drawn from gone too.
+TEST_F(ContentTest, PicturesMadeAgainMatchTheFirstOnes) {
+  std::map<const Texture*, std::vector<uint8_t>> first;
+  for (const Asset* asset : Assets::All()) {
+    if (const auto* texture = dynamic_cast<const Texture*>(asset)) {
+      // Only a plain pixel may stay in memory for the whole run.
+      if (texture->width * texture->height > 1) {
+        EXPECT_TRUE(texture->remake) << texture->name() << " cannot be made again";
+      }
+      if (texture->remake) first[texture] = texture->pixels;
+    }
+  }
+  EXPECT_GT(Assets::ReleaseRemakeablePixels(), 0u);
+  for (const auto& [texture, pixels] : first) {
+    EXPECT_TRUE(texture->pixels.empty()) << texture->name();
+    EXPECT_TRUE(texture->remake() == pixels) << texture->name() << " comes back different";
+  }
+  Assets::Clear();
+  content::RegisterAll();
+}
+
 TEST_F(ContentTest, NineSliceBordersLieInsideTheirSprites) {
   for (const content::NineSlice& slice : content::NineSlices()) {
     const Sprite* sprite = Assets::Find<Sprite>(slice.sprite);

@@ -255,6 +255,100 @@ TEST_F(WindowTest, ChangingTheSkyboxChangesTheTopRows) {
   EXPECT_GT(cubemap.r, cubemap.b * 2) << "the orange cube map";
 }
 
+// A field left behind lets its pictures go from the GPU and from memory;
+// back in it, they come back as they were, painted again.
+TEST_F(WindowTest, AFieldsPicturesComeBackAfterTheyLeaveTheGpu) {
+  struct Case {
+    const char* name;
+    bool sky;  // the field's skybox, else a mesh's material
+  };
+  for (const Case& c : {Case{"test_field_wall", false}, Case{"test_field_sky", true}}) {
+    SCOPED_TRACE(c.name);
+    const int w = 2, h = c.sky ? 12 : 2;
+    const auto green = [w, h] {
+      std::vector<uint8_t> rgba;
+      for (int i = 0; i < w * h; ++i) rgba.insert(rgba.end(), {0, 200, 0, 255});
+      return rgba;
+    };
+    auto made = std::make_unique<Texture>(c.name, w, h, green());
+    made->remake = green;
+    const Texture& texture = static_cast<const Texture&>(Assets::Add(std::move(made)));
+    const Material& material = Plain(c.name, Color::White(), c.sky ? "skybox/cubemap" : "unlit", &texture);
+    GameObject& eye = MakeCamera(c.sky ? "Skybox" : "SolidColor");
+    GameObject& field = world_->CreateGameObject("Field");
+    const auto enter = [&](bool in) {
+      field.SetActive(in);
+      if (c.sky) RenderSettings::SetSkybox(in ? &material : nullptr);
+    };
+    if (!c.sky) {
+      field.transform().SetPosition({0, 0, 4});
+      auto& renderer = field.AddComponent<MeshRenderer>();
+      renderer.mesh = &Cube();
+      renderer.materials = {&material};
+    }
+    const auto centreIsGreen = [this] {
+      Grab();
+      const Pixel p = At(width_ / 2, height_ / 2);
+      return p.g > 150 && p.r < 40 && p.b < 40;
+    };
+    enter(true);
+    Frames(2);
+    EXPECT_TRUE(centreIsGreen());
+    const int64_t held = window_->LastFrame().textureBytes;
+    enter(false);
+    Frames(400);
+    EXPECT_LT(window_->LastFrame().textureBytes, held) << "it left the GPU";
+    EXPECT_TRUE(texture.pixels.empty());
+    enter(true);
+    Frames(1);
+    EXPECT_TRUE(centreIsGreen()) << "it came back";
+    world_->DestroyImmediate(eye);
+    world_->DestroyImmediate(field);
+    RenderSettings::Reset();
+  }
+}
+
+// Once a later scene has settled, a picture never drawn lets its pixels go
+// unless an object (even an inactive one) names it, so what the scene holds
+// for later goes up without painting on the frame it is first shown; drawn
+// at last, either shows as it should.
+TEST_F(WindowTest, PicturesNeverDrawnGoUnlessTheSceneNamesThem) {
+  struct Case {
+    const char* name;
+    bool named;
+  };
+  MakeCamera("SolidColor");
+  Frames(130);  // the first scene, swept
+  for (const Case& c : {Case{"test_later_named", true}, Case{"test_later_unnamed", false}}) {
+    SCOPED_TRACE(c.name);
+    const auto green = [] {
+      std::vector<uint8_t> rgba;
+      for (int i = 0; i < 4; ++i) rgba.insert(rgba.end(), {0, 200, 0, 255});
+      return rgba;
+    };
+    auto made = std::make_unique<Texture>(c.name, 2, 2, green());
+    made->remake = green;
+    const Texture& texture = static_cast<const Texture&>(Assets::Add(std::move(made)));
+    const Material& material = Plain(c.name, Color::White(), "unlit", &texture);
+    GameObject& later = world_->CreateGameObject("Later");
+    later.transform().SetPosition({0, 0, 4});
+    auto& renderer = later.AddComponent<MeshRenderer>();
+    renderer.mesh = &Cube();
+    renderer.materials = {c.named ? &material : nullptr};
+    later.SetActive(false);
+    world_->SetActiveScene(world_->activeScene() + 1);
+    Frames(400);
+    EXPECT_EQ(texture.pixels.empty(), !c.named);
+    renderer.materials = {&material};
+    later.SetActive(true);
+    Frames(1);
+    Grab();
+    const Pixel p = At(width_ / 2, height_ / 2);
+    EXPECT_TRUE(p.g > 150 && p.r < 40 && p.b < 40);
+    world_->DestroyImmediate(later);
+  }
+}
+
 // An overlay's opaque cells hide the view (which skips drawing there), its
 // translucent and mixed cells blend over it and its clear cells show it,
 // also once its pixels went.

@@ -214,6 +214,20 @@ bool Assets::ReleasePixels(const Texture& texture) {
   return true;
 }
 
+size_t Assets::ReleaseRemakeablePixels(const std::function<bool(const Texture&)>& keep) {
+  Registry& r = R();
+  std::lock_guard lock(r.mutex);
+  if (r.making) return 0;
+  size_t bytes = 0;
+  for (auto& [key, asset] : r.assets) {
+    auto* texture = dynamic_cast<Texture*>(asset.get());
+    if (texture == nullptr || !texture->remake || texture->pixels.empty() || (keep && keep(*texture))) continue;
+    bytes += texture->pixels.size();
+    std::vector<uint8_t>().swap(texture->pixels);
+  }
+  return bytes;
+}
+
 bool Assets::ReleaseSamples(const AudioClip& clip) {
   Registry& r = R();
   std::lock_guard lock(r.mutex);

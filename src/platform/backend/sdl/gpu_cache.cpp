@@ -71,7 +71,7 @@ void Append(std::vector<float>& out, const std::vector<Vector3>& p, const std::v
 
 TextureCache::~TextureCache() {
   for (auto& [texture, entry] : textures_) glDeleteTextures(1, &entry.name);
-  for (auto& [texture, name] : cubes_) glDeleteTextures(1, &name);
+  for (auto& [texture, entry] : cubes_) glDeleteTextures(1, &entry.name);
   if (white_ != 0) glDeleteTextures(1, &white_);
 }
 
@@ -83,40 +83,80 @@ GLuint TextureCache::White() {
   return white_;
 }
 
+const uint8_t* TextureCache::Pixels(const Texture* texture) {
+  if (texture == nullptr || texture->width <= 0 || texture->height <= 0) return nullptr;
+  const size_t bytes = static_cast<size_t>(texture->width) * texture->height * 4;
+  if (texture->pixels.size() >= bytes) return texture->pixels.data();
+  if (!texture->pixels.empty() || !texture->remake) return nullptr;
+  auto it = remade_.find(texture);
+  if (it == remade_.end()) it = remade_.emplace(texture, texture->remake()).first;
+  return it->second.size() >= bytes ? it->second.data() : nullptr;
+}
+
 GLuint TextureCache::Get(const Texture* texture) {
   if (texture == nullptr) return White();
   auto it = textures_.find(texture);
   if (it != textures_.end() && it->second.width == texture->width && it->second.height == texture->height &&
       PixelsUnchanged(*texture, it->second.pixels)) {
+    it->second.drawn = frame_;
     return it->second.name;
   }
-  if (texture->width <= 0 || texture->height <= 0 ||
-      texture->pixels.size() < static_cast<size_t>(texture->width) * texture->height * 4) {
-    return White();
-  }
+  const uint8_t* rgba = Pixels(texture);
+  if (rgba == nullptr) return White();
   Entry& entry = textures_[texture];
   if (entry.name != 0) glDeleteTextures(1, &entry.name);
-  entry = {MakeTexture(texture->width, texture->height, texture->pixels.data()), texture->width, texture->height,
-           texture->pixels.data()};
-  uploaded_.push_back(texture);
+  entry = {MakeTexture(texture->width, texture->height, rgba), texture->width, texture->height,
+           texture->pixels.data(), frame_};
+  if (!texture->pixels.empty()) uploaded_.push_back(texture);
   return entry.name;
 }
 
-void TextureCache::ReleaseUploaded() {
-  if (uploaded_.empty()) return;
+void TextureCache::EndFrame() {
+  ++frame_;
+  bool freed = !remade_.empty();
+  remade_.clear();
   const size_t before = uploaded_.size();
   std::erase_if(uploaded_, [](const Texture* texture) { return Assets::ReleasePixels(*texture); });
-  if (uploaded_.size() < before) Application::ReturnFreedMemory();
+  freed = freed || uploaded_.size() < before;
+  if (freed) Application::ReturnFreedMemory();
+}
+
+int TextureCache::Evict(int idleFrames, const std::unordered_set<const Texture*>& keep) {
+  int gone = 0;
+  const auto sweep = [&](std::unordered_map<const Texture*, Entry>& held) {
+    std::erase_if(held, [&](const auto& item) {
+      const auto& [texture, entry] = item;
+      // Pixels still held are on their way out at the end of a frame.
+      const bool idle = frame_ - entry.drawn > static_cast<uint64_t>(idleFrames);
+      if (!idle || !texture->remake || !texture->pixels.empty() || keep.contains(texture)) return false;
+      glDeleteTextures(1, &entry.name);
+      ++gone;
+      return true;
+    });
+  };
+  sweep(textures_);
+  sweep(cubes_);
+  return gone;
+}
+
+int64_t TextureCache::HeldBytes() const {
+  int64_t bytes = 0;
+  // A full chain of mip levels adds a third.
+  for (const auto& [texture, entry] : textures_) bytes += int64_t{entry.width} * entry.height * 4 * 4 / 3;
+  for (const auto& [texture, entry] : cubes_) bytes += int64_t{entry.width} * entry.height * 4;
+  return bytes;
 }
 
 GLuint TextureCache::Cube(const Texture* texture) {
   if (texture == nullptr) return 0;
   auto it = cubes_.find(texture);
-  if (it != cubes_.end()) return it->second;
-  if (texture->width <= 0 || texture->height != texture->width * 6 ||
-      texture->pixels.size() < static_cast<size_t>(texture->width) * texture->height * 4) {
-    return 0;
+  if (it != cubes_.end()) {
+    it->second.drawn = frame_;
+    return it->second.name;
   }
+  if (texture->width <= 0 || texture->height != texture->width * 6) return 0;
+  const uint8_t* rgba = Pixels(texture);
+  if (rgba == nullptr) return 0;
   GLuint name = 0;
   glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_CUBE_MAP, name);
@@ -124,15 +164,15 @@ GLuint TextureCache::Cube(const Texture* texture) {
   const size_t face = static_cast<size_t>(texture->width) * texture->width * 4;
   for (int i = 0; i < 6; ++i) {
     glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, 0, GL_RGBA8, texture->width, texture->width, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, texture->pixels.data() + face * i);
+                 GL_UNSIGNED_BYTE, rgba + face * i);
   }
   glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   for (GLenum axis : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R}) {
     glTexParameteri(GL_TEXTURE_CUBE_MAP, axis, GL_CLAMP_TO_EDGE);
   }
-  cubes_.emplace(texture, name);
-  uploaded_.push_back(texture);
+  cubes_.emplace(texture, Entry{name, texture->width, texture->height, texture->pixels.data(), frame_});
+  if (!texture->pixels.empty()) uploaded_.push_back(texture);
   return name;
 }
 

@@ -1,7 +1,9 @@
 // What the GPU holds for the game's assets: textures (2D and cube maps) and
-// meshes with their levels of detail, made on first use and kept for the
-// run, like the assets themselves. A texture on the GPU needs no second copy
-// in memory: its pixels go at the end of the frame that uploaded it.
+// meshes with their levels of detail, made on first use; meshes are kept for
+// the run. A texture on the GPU needs no second copy in memory: its pixels go
+// at the end of the frame that uploaded it. One that can be painted again
+// (Texture::remake) may leave the GPU when it has not been drawn for a while
+// and comes back, painted again, the next time it is drawn.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -9,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/assets.h"
@@ -34,9 +37,18 @@ class TextureCache {
   // A cube map from six square faces stacked top to bottom (+x, -x, +y,
   // -y, +z, -z); 0 when the texture is not that shape.
   GLuint Cube(const Texture* texture);
-  // Lets the pixels of what went up go, once nothing else reads them (the
-  // caches beside this one keep what they took from them); after the frame.
-  void ReleaseUploaded();
+  // The texture's pixels: its own, or painted again for this frame when
+  // they went; null when it has none.
+  const uint8_t* Pixels(const Texture* texture);
+  // After the frame: lets the pixels of what went up go, once nothing else
+  // reads them (the caches beside this one keep what they took from them),
+  // and drops what was painted again for it.
+  void EndFrame();
+  // Takes off the GPU every texture that can be painted again, not drawn in
+  // the last `idleFrames` frames and not in `keep`; how many went.
+  int Evict(int idleFrames, const std::unordered_set<const Texture*>& keep);
+  // What the textures on the GPU take, mip levels included.
+  int64_t HeldBytes() const;
 
  private:
   struct Entry {
@@ -44,10 +56,13 @@ class TextureCache {
     int width = 0;
     int height = 0;
     const uint8_t* pixels = nullptr;  // re-upload when the data moved
+    uint64_t drawn = 0;  // the frame it was last asked for
   };
   std::unordered_map<const Texture*, Entry> textures_;
-  std::unordered_map<const Texture*, GLuint> cubes_;
+  std::unordered_map<const Texture*, Entry> cubes_;
   std::vector<const Texture*> uploaded_;  // pixels still held
+  std::unordered_map<const Texture*, std::vector<uint8_t>> remade_;  // this frame's
+  uint64_t frame_ = 0;
   GLuint white_ = 0;
 };
 

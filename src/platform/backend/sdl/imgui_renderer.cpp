@@ -56,10 +56,9 @@ bool Pictures(const ImDrawData& data, const ImDrawList& list, const ImDrawCmd& c
 
 // The texture's one texel when every texel is the same (the plain fills'
 // white), else nothing.
-std::optional<Color> UniformTexel(const Texture& texture) {
+std::optional<Color> UniformTexel(const Texture& texture, const uint8_t* p) {
   const size_t texels = static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height);
-  if (texels == 0 || texture.pixels.size() < texels * 4) return std::nullopt;
-  const uint8_t* p = texture.pixels.data();
+  if (texels == 0 || p == nullptr) return std::nullopt;
   for (size_t i = 1; i < texels; ++i) {
     if (p[i * 4] != p[0] || p[i * 4 + 1] != p[1] || p[i * 4 + 2] != p[2] || p[i * 4 + 3] != p[3]) return std::nullopt;
   }
@@ -108,7 +107,7 @@ std::optional<Color> ImGuiRenderer::Flat(const Texture* texture) {
   if (texture == nullptr) return std::nullopt;
   auto it = flat_.find(texture);
   if (it == flat_.end() || !PixelsUnchanged(*texture, it->second.pixels)) {
-    it = flat_.insert_or_assign(texture, FlatEntry{texture->pixels.data(), UniformTexel(*texture)}).first;
+    it = flat_.insert_or_assign(texture, FlatEntry{texture->pixels.data(), UniformTexel(*texture, textures_->Pixels(texture))}).first;
   }
   return it->second.color;
 }

@@ -26,7 +26,7 @@ Color Texel(uint32_t rgba, const Color& tint) {
 
 }  // namespace
 
-OverlayCells::OverlayCells(const Texture& texture) : width_(texture.width), height_(texture.height) {
+OverlayCells::OverlayCells(const Texture& texture, const uint8_t* rgba) : width_(texture.width), height_(texture.height) {
   cell_ = std::max(1, (std::max(width_, height_) + kCellsAcross - 1) / kCellsAcross);
   columns_ = (width_ + cell_ - 1) / cell_;
   rows_ = (height_ + cell_ - 1) / cell_;
@@ -36,7 +36,7 @@ OverlayCells::OverlayCells(const Texture& texture) : width_(texture.width), heig
     x = (x % width_ + width_) % width_;
     y = (y % height_ + height_) % height_;
     uint32_t v = 0;
-    std::memcpy(&v, texture.pixels.data() + (static_cast<size_t>(y) * width_ + x) * 4, 4);
+    std::memcpy(&v, rgba + (static_cast<size_t>(y) * width_ + x) * 4, 4);
     return v;
   };
   for (int row = 0; row < rows_; ++row) {
@@ -123,8 +123,9 @@ const OverlayCells* OverlayCache::Find(const Texture* texture, const Rect& rect)
   // texture is on the GPU.
   Entry& entry = entries_[texture];
   if (entry.cells == nullptr || !PixelsUnchanged(*texture, entry.pixels)) {
-    if (texture->pixels.size() < static_cast<size_t>(texture->width) * texture->height * 4) return nullptr;
-    entry.cells = std::make_unique<OverlayCells>(*texture);
+    const uint8_t* rgba = textures_.Pixels(texture);
+    if (rgba == nullptr) return nullptr;
+    entry.cells = std::make_unique<OverlayCells>(*texture, rgba);
     entry.pixels = texture->pixels.data();
   }
   if (std::fabs(rect.width) * 2 < static_cast<float>(texture->width) ||

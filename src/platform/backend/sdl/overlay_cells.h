@@ -17,6 +17,7 @@
 namespace rookshot::gl {
 
 class QuadBatch;
+class TextureCache;
 
 struct OverlayRun {
   enum class Kind : uint8_t { kClear, kFlat, kMixed };
@@ -33,7 +34,8 @@ class OverlayCells {
   // (bilinear, and one mip level down).
   static constexpr int kMargin = 4;
 
-  explicit OverlayCells(const Texture& texture);
+  // `rgba`: the texture's pixels (its own, or painted again).
+  OverlayCells(const Texture& texture, const uint8_t* rgba);
   // The whole texture over `rect`, tinted: clear cells left out, runs of
   // alike cells along each row merged.
   void Runs(const Rect& rect, const Color& tint, std::vector<OverlayRun>& out) const;
@@ -64,6 +66,8 @@ void CoveredByOverlay(const OverlayCells& cells, const Rect& rect, const Color& 
 // One analysis per texture for the run, redone when its pixels change.
 class OverlayCache {
  public:
+  // Reads pictures whose pixels went through `textures`.
+  explicit OverlayCache(TextureCache& textures) : textures_(textures) {}
   // Null when splitting would not pay or could show: a small texture, or
   // one drawn at under half its size (where coarser mip levels blur cells
   // into each other).
@@ -74,6 +78,7 @@ class OverlayCache {
     const uint8_t* pixels = nullptr;
     std::unique_ptr<OverlayCells> cells;
   };
+  TextureCache& textures_;
   std::unordered_map<const Texture*, Entry> entries_;
 };
 

@@ -17,8 +17,10 @@
 #include <cstring>
 #include <future>
 #include <map>
+#include <unordered_set>
 
 #include "platform/application.h"
+#include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/automation.h"
 #include "platform/backend/sdl/ads_renderer.h"
@@ -32,11 +34,14 @@
 #include "platform/backend/sdl/screenshot.h"
 #include "platform/backend/sdl/text_renderer.h"
 #include "platform/backend/sdl/widget_renderer.h"
+#include "platform/game_object.h"
 #include "platform/gui.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/render.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
+#include "platform/transform.h"
 #include "platform/world.h"
 
 namespace rookshot {
@@ -101,6 +106,49 @@ WindowConfig WindowConfig::FromSettings(const Settings& settings) {
   return config;
 }
 
+namespace {
+
+void AddTexturesOf(const Asset* asset, std::unordered_set<const Texture*>& out) {
+  if (asset == nullptr) return;
+  if (const auto* texture = dynamic_cast<const Texture*>(asset)) {
+    out.insert(texture);
+  } else if (const auto* sprite = dynamic_cast<const Sprite*>(asset)) {
+    out.insert(sprite->texture);
+  } else if (const auto* material = dynamic_cast<const Material*>(asset)) {
+    out.insert(material->texture);
+  } else if (const auto* skin = dynamic_cast<const GUISkin*>(asset)) {
+    const auto styleTextures = [&out](const GUIStyle& style) {
+      for (const GUIStyleState* state : {&style.normal, &style.hover, &style.active}) out.insert(state->background);
+    };
+    for (const GUIStyle* style : {&skin->box, &skin->button, &skin->label, &skin->textArea}) styleTextures(*style);
+    for (const GUIStyle& style : skin->customStyles) styleTextures(style);
+  }
+}
+
+void AddTexturesOf(const GameObject& object, bool inactiveToo, std::unordered_set<const Texture*>& out) {
+  if (!inactiveToo && !object.activeInHierarchy()) return;
+  for (const Component* component : object.GetComponents<Component>()) {
+    for (const FieldInfo& field : component->Type().Fields()) {
+      if (field.type.kind != FieldKind::kAsset) continue;
+      const FieldValue value = field.read(*component);
+      AddTexturesOf(value.asset, out);
+      for (const FieldValue& item : value.items) AddTexturesOf(item.asset, out);
+    }
+  }
+  for (const Transform* child : object.transform().children()) AddTexturesOf(child->gameObject(), inactiveToo, out);
+}
+
+// The pictures the objects name through their fields (the active ones
+// only, or all), and the sky.
+std::unordered_set<const Texture*> TexturesNamed(const World& world, bool inactiveToo) {
+  std::unordered_set<const Texture*> out;
+  for (const GameObject* root : world.Roots()) AddTexturesOf(*root, inactiveToo, out);
+  AddTexturesOf(RenderSettings::skybox(), out);
+  return out;
+}
+
+}  // namespace
+
 struct WindowBackend::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
@@ -118,7 +166,7 @@ struct WindowBackend::Impl {
   int frameHeight = 0;
 
   gl::TextureCache textures;
-  gl::OverlayCache overlays;
+  gl::OverlayCache overlays{textures};
   gl::SceneRenderer scene;
   gl::QuadBatch quads;
   std::unique_ptr<gl::TextRenderer> text;
@@ -431,6 +479,36 @@ struct WindowBackend::Impl {
     allowed ? SDL_EnableScreenSaver() : SDL_DisableScreenSaver();
   }
 
+  // Now and then, pictures that were not drawn for a while and that no
+  // active object names leave the GPU (a field that comes back into view
+  // finds its own still there); once a scene after the first has settled,
+  // pictures never drawn that no object names let their pixels go too (what
+  // the scene holds for later, the scope until the first zoom, goes up from
+  // its pixels with no painting on that frame); and the heap hands back what
+  // a change of scene freed. Pictures that went are painted again when drawn.
+  static constexpr int kSweepFrames = 120;
+  static constexpr int kIdleFrames = 240;
+  int framesToSweep = kSweepFrames;
+  int scenesSwept = 0;
+  int sweepsInScene = 0;
+  int sweptScene = -1;
+  void SweepTextures() {
+    if (--framesToSweep > 0 || world == nullptr) return;
+    framesToSweep = kSweepFrames;
+    const int scene = world->activeScene();
+    const bool newScene = scene != sweptScene;
+    sweptScene = scene;
+    scenesSwept += newScene ? 1 : 0;
+    sweepsInScene = newScene ? 0 : sweepsInScene + 1;
+    const int gone = textures.Evict(kIdleFrames, TexturesNamed(*world, false));
+    size_t released = 0;
+    if (scenesSwept > 1 && sweepsInScene == 1) {
+      const std::unordered_set<const Texture*> named = TexturesNamed(*world, true);
+      released = Assets::ReleaseRemakeablePixels([&named](const Texture& t) { return named.contains(&t); });
+    }
+    if (gone > 0 || released > 0 || newScene) Application::ReturnFreedMemory();
+  }
+
   void Poll() {
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) Handle(e);
@@ -585,11 +663,13 @@ void WindowBackend::Present() {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (impl.frameBuffer != 0) impl.quads.Present(impl.colorTexture, w, h);
   SDL_GL_SwapWindow(impl.window);
-  impl.textures.ReleaseUploaded();
+  impl.textures.EndFrame();
+  impl.SweepTextures();
 
   const auto now = std::chrono::steady_clock::now();
   impl.last.drawCalls = impl.stats.drawCalls;
   impl.last.triangles = impl.stats.triangles;
+  impl.last.textureBytes = impl.textures.HeldBytes();
   if (impl.lastPresent.time_since_epoch().count() != 0) {
     impl.last.frameMs = std::chrono::duration<double, std::milli>(now - impl.lastPresent).count();
     impl.smoothedMs = impl.smoothedMs > 0 ? impl.smoothedMs * 0.9 + impl.last.frameMs * 0.1 : impl.last.frameMs;

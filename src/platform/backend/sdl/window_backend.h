@@ -50,6 +50,7 @@ struct WindowFrameStats {
   int64_t triangles = 0;  // submitted, shadow pass included
   int64_t sceneTriangles = 0;  // of the 3D view alone
   double frameMs = 0;     // between the last two presents
+  int64_t textureBytes = 0;  // textures held on the GPU, mip levels included
 };
 
 // A frame's work as submitted, for drawing the same work elsewhere (the
