@@ -35,9 +35,11 @@ constexpr btScalar kTouch = 0.001f;
 // A collider that moved more than this share of its radius in a step sweeps
 // its path for triggers.
 constexpr float kFastShare = 0.5f;
-// How far a moving proxy's broadphase box reaches ahead along its motion, in
-// half sizes of the box.
-constexpr btScalar kBoxPrediction = 4;
+// A moving object's broadphase box gets room on every side of this many
+// times how far it went since its box was last fitted, up to kMaxRoom: one
+// that keeps leaving its box gets more room.
+constexpr btScalar kRoomSteps = 4;
+constexpr btScalar kMaxRoom = 1;
 
 btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
 btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
@@ -73,6 +75,7 @@ struct Owner {
   mutable bool swept = false;  // has a move in PhysicsScene::sweeps_
   int movedAt = -1;  // in DynamicsWorld's list of moved colliders
   btVector3 velocity{0, 0, 0};  // before the step, for relative velocities
+  btVector3 fitAt{0, 0, 0};  // origin when the broadphase box was last fitted (DynamicsWorld)
   // What the object's bounds were last worked out from (DynamicsWorld).
   struct Bounds {
     btTransform pose = btTransform::getIdentity(), from = btTransform::getIdentity();
@@ -255,6 +258,11 @@ void NearestPerCollider(std::vector<RawHit>& hits) {
 // worked out again only for objects whose pose, shape or kind changed. An
 // object left alone also lets the broadphase move it to its tree of still
 // proxies, which keeps the moving tree small.
+//
+// A broadphase box that a mover leaves costs a re-insert and two tree
+// queries, so a moving object's box gets room for a few steps of its motion
+// and is left alone while the shape stays inside it. The exact tests after
+// the broadphase decide every contact and hit as before.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -281,7 +289,7 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
     for (btCollisionObject* o : moved_) {
       if (o == nullptr) continue;
       OwnerOf(o)->movedAt = -1;
-      updateSingleAabb(o);
+      Fit(*o);
     }
     moved_.clear();
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
@@ -292,12 +300,41 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
           b.from == o->getInterpolationWorldTransform()) {
         continue;
       }
-      updateSingleAabb(o);
+      Fit(*o);
       b = {o->getWorldTransform(), o->getInterpolationWorldTransform(), o->getCollisionShape(), o->getCollisionFlags()};
     }
   }
 
  private:
+  // updateSingleAabb, with room round a moving object's box.
+  void Fit(btCollisionObject& o) {
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    if (o.getInternalType() == btCollisionObject::CO_RIGID_BODY && !o.isStaticOrKinematicObject()) {
+      // A dynamic body's box covers its motion over the step.
+      btVector3 lo2, hi2;
+      o.getCollisionShape()->getAabb(o.getInterpolationWorldTransform(), lo2, hi2);
+      lo.setMin(lo2);
+      hi.setMax(hi2);
+    }
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= threshold;
+    hi += threshold;
+    Owner& owner = *OwnerOf(&o);
+    const btVector3 origin = o.getWorldTransform().getOrigin();
+    const btScalar room = std::min((origin - owner.fitAt).length() * kRoomSteps, kMaxRoom);
+    auto* proxy = static_cast<btDbvtProxy*>(o.getBroadphaseHandle());
+    if (proxy->leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi))) return;
+    // Bullet's own path for a box too large to be sane.
+    if ((hi - lo).length2() >= btScalar(1e12)) {
+      updateSingleAabb(&o);
+      return;
+    }
+    owner.fitAt = origin;
+    const btVector3 pad(room, room, room);
+    getBroadphase()->setAabb(proxy, lo - pad, hi + pad, getDispatcher());
+  }
+
   std::vector<btCollisionObject*> moved_;
 };
 
@@ -332,11 +369,11 @@ class PhysicsScene {
     // Scenery sleeps and gets its bounds only when it moves (SyncCollider),
     // instead of every step.
     dynamics_.setForceUpdateAllAabbs(false);
-    // A flying crow leaves a tight box every step, and each move out of one
-    // costs the broadphase a re-insert and two tree queries. Boxes stretched
-    // along the motion last several steps; the exact tests after the
-    // broadphase decide every contact and hit as before.
-    broadphase_.setVelocityPrediction(kBoxPrediction);
+    // Room for motion comes from DynamicsWorld::Fit, not from the box size.
+    broadphase_.setVelocityPrediction(0);
+    // New pairs from one tree-against-tree pass a step rather than two tree
+    // queries for every box that moved: thousands of flying crows move.
+    broadphase_.m_deferedcollide = true;
     dynamics_.setGravity(ToBt(gravity_));
     Scenes()[&world_] = this;
   }
@@ -528,7 +565,10 @@ class PhysicsScene {
 
   void AddToWorld(btCollisionObject& o, int group) {
     // Bullet works out the bounds as it adds the object.
-    if (Owner* owner = OwnerOf(&o)) owner->bounds = {};
+    if (Owner* owner = OwnerOf(&o)) {
+      owner->bounds = {};
+      owner->fitAt = o.getWorldTransform().getOrigin();
+    }
     const int mask = group == kStaticGroup ? kMovingGroup : (kMovingGroup | kStaticGroup);
     if (auto* body = btRigidBody::upcast(&o)) {
       dynamics_.addRigidBody(body, group, mask);
@@ -729,7 +769,7 @@ class PhysicsScene {
       b.setWorldTransform(pose);
       OwnerOf(&b)->velocity = (pose.getOrigin() - s.windowStart.getOrigin()) / dt;
       s.written = false;
-      if (s.primary != nullptr) NoteMove(*s.primary->state_, from, pose.getOrigin());
+      if (s.primary != nullptr) NoteMove(*s.primary->state_, b, from, pose.getOrigin());
     } else if (!s.written || t.ChangedSince(s.writtenStamp)) {
       // Untouched since the body wrote it: nothing for the body to learn.
       const Vector3 p = t.position();
@@ -769,12 +809,12 @@ class PhysicsScene {
       dynamics_.MarkMoved(o);
     }
     s.owner.velocity = (pose.getOrigin() - s.windowStart.getOrigin()) / dt;
-    NoteMove(s, from, pose.getOrigin());
+    NoteMove(s, o, from, pose.getOrigin());
   }
 
-  void NoteMove(ColliderState& s, const btVector3& from, const btVector3& to) {
+  void NoteMove(ColliderState& s, const btCollisionObject& o, const btVector3& from, const btVector3& to) {
     if ((to - from).length() <= s.radius * kFastShare) return;
-    sweeps_.push_back({&s.owner, from, to, s.radius});
+    sweeps_.push_back({&s.owner, &o, from, to, s.radius});
     s.owner.swept = true;
   }
 
@@ -794,7 +834,7 @@ class PhysicsScene {
       s.writtenPose = now;
       s.writtenStamp = Transform::LatestStamp();
     }
-    if (s.primary != nullptr) NoteMove(*s.primary->state_, s.preStep, s.body->getWorldTransform().getOrigin());
+    if (s.primary != nullptr) NoteMove(*s.primary->state_, *s.body, s.preStep, s.body->getWorldTransform().getOrigin());
   }
 
   static Pair MakePair(const Owner& x, const Owner& y) {
@@ -839,6 +879,7 @@ class PhysicsScene {
     }
     // Fast movers: every trigger crossed on the way counts as touched this step.
     // A body's colliders move together, so their sweeps go in one run.
+    ListPartners();
     std::sort(sweeps_.begin(), sweeps_.end(),
               [](const SweepRequest& x, const SweepRequest& y) { return x.mover->group < y.mover->group; });
     for (size_t i = 0; i < sweeps_.size();) {
@@ -1006,6 +1047,7 @@ class PhysicsScene {
 
   struct SweepRequest {
     const Owner* mover;
+    const btCollisionObject* object;  // the mover's own, in the broadphase
     btVector3 from, to;
     float radius;
   };
@@ -1065,10 +1107,34 @@ class PhysicsScene {
     std::vector<const btBroadphaseProxy*>& out_;
   };
 
-  // Pairs for what the sweeps of one group crossed. A broadphase query
-  // costs far more than its answer here, so the group asks once, for the
-  // box round all its paths; each sweep then tests the proxies its own box
-  // meets, the same ones a query of its own would have given.
+  // The broadphase pairs of every mover with a sweep, by mover. A path that
+  // lies inside the mover's own broadphase box can only meet proxies whose
+  // boxes meet that box: its pairs, the filter having dropped none a sweep
+  // would keep (same body, or scenery with scenery).
+  void ListPartners() {
+    partners_.clear();
+    if (sweeps_.empty()) return;
+    const btBroadphasePairArray& pairs = broadphase_.getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+      const btBroadphasePair& p = pairs[i];
+      const Owner* o0 = OwnerOf(static_cast<btCollisionObject*>(p.m_pProxy0->m_clientObject));
+      const Owner* o1 = OwnerOf(static_cast<btCollisionObject*>(p.m_pProxy1->m_clientObject));
+      if (o0 != nullptr && o0->swept) partners_.push_back({o0, p.m_pProxy1});
+      if (o1 != nullptr && o1->swept) partners_.push_back({o1, p.m_pProxy0});
+    }
+    std::sort(partners_.begin(), partners_.end(),
+              [](const Partner& x, const Partner& y) { return x.mover < y.mover; });
+  }
+
+  static bool Within(const btDbvtVolume& inner, const btCollisionObject& o) {
+    return static_cast<const btDbvtProxy*>(o.getBroadphaseHandle())->leaf->volume.Contain(inner);
+  }
+
+  // Pairs for what the sweeps of one group crossed. A path inside its
+  // mover's broadphase box tests the mover's pairs. Otherwise a broadphase
+  // query costs far more than its answer here, so the group asks once, for
+  // the box round all such paths; each sweep then tests the proxies its own
+  // box meets, the same ones a query of its own would have given.
   void CrossedGroup(std::span<const SweepRequest> group) {
     bool any = false;
     btDbvtVolume all;
@@ -1077,6 +1143,19 @@ class PhysicsScene {
         crossed_.clear();
         for (const RawHit& h : Sweep(FromBt(sw.from), FromBt(sw.to), 0, true, true, sw.mover->group)) {
           if (sw.mover->trigger || h.owner->trigger) crossed_.push_back(h.owner);
+        }
+        for (const Owner* o : crossed_) current_.push_back(MakePair(*sw.mover, *o));
+        continue;
+      }
+      const btDbvtVolume box = PathBox(sw);
+      if (Within(box, *sw.object)) {
+        crossed_.clear();
+        CrossingTest test(sw, crossed_);
+        const auto [first, last] = std::equal_range(
+            partners_.begin(), partners_.end(), Partner{sw.mover, nullptr},
+            [](const Partner& x, const Partner& y) { return x.mover < y.mover; });
+        for (auto it = first; it != last; ++it) {
+          if (Intersect(static_cast<const btDbvtProxy*>(it->proxy)->leaf->volume, box)) test.process(it->proxy);
         }
         for (const Owner* o : crossed_) current_.push_back(MakePair(*sw.mover, *o));
         continue;
@@ -1093,7 +1172,7 @@ class PhysicsScene {
     ProxyList list(candidates_);
     broadphase_.aabbTest(all.Mins(), all.Maxs(), list);
     for (const SweepRequest& sw : group) {
-      if (sw.radius <= 1e-4f) continue;
+      if (sw.radius <= 1e-4f || Within(PathBox(sw), *sw.object)) continue;
       crossed_.clear();
       CrossingTest test(sw, crossed_);
       const btDbvtVolume box = PathBox(sw);
@@ -1123,6 +1202,11 @@ class PhysicsScene {
   uint64_t queryWindow_ = 0;
   std::vector<const Owner*> crossed_;
   std::vector<const btBroadphaseProxy*> candidates_;
+  struct Partner {
+    const Owner* mover;
+    const btBroadphaseProxy* proxy;
+  };
+  std::vector<Partner> partners_;
   std::vector<Pair> previous_, current_;
   std::vector<Event> events_, enters_;
 };
