@@ -115,12 +115,13 @@ struct BodyState {
   bool freeze = false;
   float drag = -1;
   float angularDrag = -1;
-  // The transform as the body last wrote it; anything else was set by the game.
+  // The transform when it last agreed with the body (the body wrote it, or
+  // took it); anything else was set by the game.
   Vector3 lastPos;
   Quaternion lastRot;
   bool written = false;
-  btTransform writtenPose = btTransform::getIdentity();  // Bullet's pose when it was last written
-  uint64_t writtenStamp = 0;  // Transform stamp right after that write
+  btTransform writtenPose = btTransform::getIdentity();  // Bullet's pose then
+  uint64_t writtenStamp = 0;  // Transform stamp right after they last agreed
   btVector3 preStep{0, 0, 0};
   uint64_t window = 0;
   btTransform windowStart = btTransform::getIdentity();
@@ -778,7 +779,14 @@ class PhysicsScene {
         const btTransform pose = btTransform(ToBt(q), ToBt(p)) * OffsetOf(s);
         b.setWorldTransform(pose);
         b.setInterpolationWorldTransform(pose);
+        // The transform holds this pose already: a body that stays put (a
+        // crow on patrol, without gravity) need not write it back.
+        s.lastPos = p;
+        s.lastRot = q;
+        s.written = true;
+        s.writtenPose = pose;
       }
+      s.writtenStamp = Transform::LatestStamp();
     }
     s.preStep = b.getWorldTransform().getOrigin();
     if (!r.isKinematic) OwnerOf(&b)->velocity = b.getLinearVelocity();
