@@ -887,9 +887,8 @@ class PhysicsScene {
     }
     // Fast movers: every trigger crossed on the way counts as touched this step.
     // A body's colliders move together, so their sweeps go in one run.
-    ListPartners();
-    std::sort(sweeps_.begin(), sweeps_.end(),
-              [](const SweepRequest& x, const SweepRequest& y) { return x.mover->group < y.mover->group; });
+    std::sort(sweeps_.begin(), sweeps_.end(), ByMover);
+    CrossedByPairs();
     for (size_t i = 0; i < sweeps_.size();) {
       size_t end = i + 1;
       while (end < sweeps_.size() && sweeps_[end].mover->group == sweeps_[i].mover->group) ++end;
@@ -1055,9 +1054,10 @@ class PhysicsScene {
 
   struct SweepRequest {
     const Owner* mover;
-    const btCollisionObject* object;  // the mover's own, in the broadphase
-    btVector3 from, to;
-    float radius;
+    const btCollisionObject* object = nullptr;  // the mover's own, in the broadphase
+    btVector3 from{0, 0, 0}, to{0, 0, 0};
+    float radius = 0;
+    bool byPairs = false;  // its path lies inside its mover's box
   };
 
   // Tests the broadphase candidates of a fast mover's sweep one by one.
@@ -1115,33 +1115,49 @@ class PhysicsScene {
     std::vector<const btBroadphaseProxy*>& out_;
   };
 
-  // The broadphase pairs of every mover with a sweep, by mover. A path that
-  // lies inside the mover's own broadphase box can only meet proxies whose
-  // boxes meet that box: its pairs, the filter having dropped none a sweep
-  // would keep (same body, or scenery with scenery).
-  void ListPartners() {
-    partners_.clear();
-    if (sweeps_.empty()) return;
+  static bool ByMover(const SweepRequest& x, const SweepRequest& y) {
+    return x.mover->group != y.mover->group ? x.mover->group < y.mover->group : x.mover < y.mover;
+  }
+
+  // A path that lies inside its mover's own broadphase box can only meet
+  // proxies whose boxes meet that box: the mover's pairs, the filter having
+  // dropped none a sweep would keep (same body, or scenery with scenery).
+  // One walk over the pairs serves every such sweep.
+  void CrossedByPairs() {
+    bool any = false;
+    for (SweepRequest& sw : sweeps_) {
+      sw.byPairs = sw.radius > 1e-4f && Within(PathBox(sw), *sw.object);
+      any = any || sw.byPairs;
+    }
+    if (!any) return;
     const btBroadphasePairArray& pairs = broadphase_.getOverlappingPairCache()->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
-      const btBroadphasePair& p = pairs[i];
-      const Owner* o0 = OwnerOf(static_cast<btCollisionObject*>(p.m_pProxy0->m_clientObject));
-      const Owner* o1 = OwnerOf(static_cast<btCollisionObject*>(p.m_pProxy1->m_clientObject));
-      if (o0 != nullptr && o0->swept) partners_.push_back({o0, p.m_pProxy1});
-      if (o1 != nullptr && o1->swept) partners_.push_back({o1, p.m_pProxy0});
+      CrossedByPair(*pairs[i].m_pProxy0, *pairs[i].m_pProxy1);
+      CrossedByPair(*pairs[i].m_pProxy1, *pairs[i].m_pProxy0);
     }
-    std::sort(partners_.begin(), partners_.end(),
-              [](const Partner& x, const Partner& y) { return x.mover < y.mover; });
+  }
+
+  void CrossedByPair(const btBroadphaseProxy& mine, const btBroadphaseProxy& other) {
+    const Owner* mover = OwnerOf(static_cast<btCollisionObject*>(mine.m_clientObject));
+    if (mover == nullptr || !mover->swept) return;
+    const auto [first, last] = std::equal_range(sweeps_.begin(), sweeps_.end(), SweepRequest{mover}, ByMover);
+    const btDbvtVolume& theirs = static_cast<const btDbvtProxy&>(other).leaf->volume;
+    for (auto it = first; it != last; ++it) {
+      if (!it->byPairs || !Intersect(theirs, PathBox(*it))) continue;
+      crossed_.clear();
+      CrossingTest test(*it, crossed_);
+      test.process(&other);
+      for (const Owner* o : crossed_) current_.push_back(MakePair(*it->mover, *o));
+    }
   }
 
   static bool Within(const btDbvtVolume& inner, const btCollisionObject& o) {
     return static_cast<const btDbvtProxy*>(o.getBroadphaseHandle())->leaf->volume.Contain(inner);
   }
 
-  // Pairs for what the sweeps of one group crossed. A path inside its
-  // mover's broadphase box tests the mover's pairs. Otherwise a broadphase
-  // query costs far more than its answer here, so the group asks once, for
-  // the box round all such paths; each sweep then tests the proxies its own
+  // Pairs for what the sweeps of one group crossed, but for those done by
+  // pairs. A broadphase query costs far more than its answer here, so the
+  // group asks once, for the box round all its paths; each sweep then tests the proxies its own
   // box meets, the same ones a query of its own would have given.
   void CrossedGroup(std::span<const SweepRequest> group) {
     bool any = false;
@@ -1155,19 +1171,7 @@ class PhysicsScene {
         for (const Owner* o : crossed_) current_.push_back(MakePair(*sw.mover, *o));
         continue;
       }
-      const btDbvtVolume box = PathBox(sw);
-      if (Within(box, *sw.object)) {
-        crossed_.clear();
-        CrossingTest test(sw, crossed_);
-        const auto [first, last] = std::equal_range(
-            partners_.begin(), partners_.end(), Partner{sw.mover, nullptr},
-            [](const Partner& x, const Partner& y) { return x.mover < y.mover; });
-        for (auto it = first; it != last; ++it) {
-          if (Intersect(static_cast<const btDbvtProxy*>(it->proxy)->leaf->volume, box)) test.process(it->proxy);
-        }
-        for (const Owner* o : crossed_) current_.push_back(MakePair(*sw.mover, *o));
-        continue;
-      }
+      if (sw.byPairs) continue;
       if (any) {
         Merge(btDbvtVolume(all), PathBox(sw), all);
       } else {
@@ -1180,7 +1184,7 @@ class PhysicsScene {
     ProxyList list(candidates_);
     broadphase_.aabbTest(all.Mins(), all.Maxs(), list);
     for (const SweepRequest& sw : group) {
-      if (sw.radius <= 1e-4f || Within(PathBox(sw), *sw.object)) continue;
+      if (sw.radius <= 1e-4f || sw.byPairs) continue;
       crossed_.clear();
       CrossingTest test(sw, crossed_);
       const btDbvtVolume box = PathBox(sw);
@@ -1210,11 +1214,6 @@ class PhysicsScene {
   uint64_t queryWindow_ = 0;
   std::vector<const Owner*> crossed_;
   std::vector<const btBroadphaseProxy*> candidates_;
-  struct Partner {
-    const Owner* mover;
-    const btBroadphaseProxy* proxy;
-  };
-  std::vector<Partner> partners_;
   std::vector<Pair> previous_, current_;
   std::vector<Event> events_, enters_;
 };
