@@ -54,10 +54,14 @@ void PatrolBehavior::UpdateMovingToNextPatrolPoint() {
   }
   const Vector3 destination = GetCurrentDestination();
   Transform& self = transform();
-  const Vector3 toward = destination - self.position();
-  if (toward.SqrMagnitude() > 0) self.SetRotation(Quaternion::LookRotation(toward));
-  self.Translate(Vector3::Forward() * (patrolWalkSpeed * Time::deltaTime));
-  if (Vector3::Distance(self.position(), destination) < kArrivalDistance) {
+  // Turn and step worked out first and set once: thousands of flyers, each
+  // pose set a walk up the hierarchy.
+  const Vector3 here = self.position();
+  const Vector3 toward = destination - here;
+  const Quaternion facing = toward.SqrMagnitude() > 0 ? Quaternion::LookRotation(toward) : self.rotation();
+  const Vector3 next = here + facing * Vector3::Forward() * (patrolWalkSpeed * Time::deltaTime);
+  self.SetPositionAndRotation(next, facing);
+  if (Vector3::Distance(next, destination) < kArrivalDistance) {
     timeToWaitBeforeNextMove = Random::Range(delayAtPatrolPointMin, delayAtPatrolPointMax);
     patrolBehaviorState = PatrolBehaviorState::WaitingForNextMove;
   }

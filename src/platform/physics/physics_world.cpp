@@ -35,9 +35,11 @@ constexpr btScalar kTouch = 0.001f;
 // A collider that moved more than this share of its radius in a step sweeps
 // its path for triggers.
 constexpr float kFastShare = 0.5f;
-// How far a moving proxy's broadphase box reaches ahead along its motion, in
-// half sizes of the box.
-constexpr btScalar kBoxPrediction = 4;
+// A moving object's broadphase box gets room on every side of this many
+// times how far it went since its box was last fitted, up to kMaxRoom: one
+// that keeps leaving its box gets more room.
+constexpr btScalar kRoomSteps = 4;
+constexpr btScalar kMaxRoom = 1;
 
 btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
 btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
@@ -73,6 +75,7 @@ struct Owner {
   mutable bool swept = false;  // has a move in PhysicsScene::sweeps_
   int movedAt = -1;  // in DynamicsWorld's list of moved colliders
   btVector3 velocity{0, 0, 0};  // before the step, for relative velocities
+  btVector3 fitAt{0, 0, 0};  // origin when the broadphase box was last fitted (DynamicsWorld)
   // What the object's bounds were last worked out from (DynamicsWorld).
   struct Bounds {
     btTransform pose = btTransform::getIdentity(), from = btTransform::getIdentity();
@@ -112,12 +115,13 @@ struct BodyState {
   bool freeze = false;
   float drag = -1;
   float angularDrag = -1;
-  // The transform as the body last wrote it; anything else was set by the game.
+  // The transform when it last agreed with the body (the body wrote it, or
+  // took it); anything else was set by the game.
   Vector3 lastPos;
   Quaternion lastRot;
   bool written = false;
-  btTransform writtenPose = btTransform::getIdentity();  // Bullet's pose when it was last written
-  uint64_t writtenStamp = 0;  // Transform stamp right after that write
+  btTransform writtenPose = btTransform::getIdentity();  // Bullet's pose then
+  uint64_t writtenStamp = 0;  // Transform stamp right after they last agreed
   btVector3 preStep{0, 0, 0};
   uint64_t window = 0;
   btTransform windowStart = btTransform::getIdentity();
@@ -255,6 +259,11 @@ void NearestPerCollider(std::vector<RawHit>& hits) {
 // worked out again only for objects whose pose, shape or kind changed. An
 // object left alone also lets the broadphase move it to its tree of still
 // proxies, which keeps the moving tree small.
+//
+// A broadphase box that a mover leaves costs a re-insert and two tree
+// queries, so a moving object's box gets room for a few steps of its motion
+// and is left alone while the shape stays inside it. The exact tests after
+// the broadphase decide every contact and hit as before.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -281,7 +290,7 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
     for (btCollisionObject* o : moved_) {
       if (o == nullptr) continue;
       OwnerOf(o)->movedAt = -1;
-      updateSingleAabb(o);
+      Fit(*o);
     }
     moved_.clear();
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
@@ -292,12 +301,41 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
           b.from == o->getInterpolationWorldTransform()) {
         continue;
       }
-      updateSingleAabb(o);
+      Fit(*o);
       b = {o->getWorldTransform(), o->getInterpolationWorldTransform(), o->getCollisionShape(), o->getCollisionFlags()};
     }
   }
 
  private:
+  // updateSingleAabb, with room round a moving object's box.
+  void Fit(btCollisionObject& o) {
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    if (o.getInternalType() == btCollisionObject::CO_RIGID_BODY && !o.isStaticOrKinematicObject()) {
+      // A dynamic body's box covers its motion over the step.
+      btVector3 lo2, hi2;
+      o.getCollisionShape()->getAabb(o.getInterpolationWorldTransform(), lo2, hi2);
+      lo.setMin(lo2);
+      hi.setMax(hi2);
+    }
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= threshold;
+    hi += threshold;
+    Owner& owner = *OwnerOf(&o);
+    const btVector3 origin = o.getWorldTransform().getOrigin();
+    const btScalar room = std::min((origin - owner.fitAt).length() * kRoomSteps, kMaxRoom);
+    auto* proxy = static_cast<btDbvtProxy*>(o.getBroadphaseHandle());
+    if (proxy->leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi))) return;
+    // Bullet's own path for a box too large to be sane.
+    if ((hi - lo).length2() >= btScalar(1e12)) {
+      updateSingleAabb(&o);
+      return;
+    }
+    owner.fitAt = origin;
+    const btVector3 pad(room, room, room);
+    getBroadphase()->setAabb(proxy, lo - pad, hi + pad, getDispatcher());
+  }
+
   std::vector<btCollisionObject*> moved_;
 };
 
@@ -332,11 +370,11 @@ class PhysicsScene {
     // Scenery sleeps and gets its bounds only when it moves (SyncCollider),
     // instead of every step.
     dynamics_.setForceUpdateAllAabbs(false);
-    // A flying crow leaves a tight box every step, and each move out of one
-    // costs the broadphase a re-insert and two tree queries. Boxes stretched
-    // along the motion last several steps; the exact tests after the
-    // broadphase decide every contact and hit as before.
-    broadphase_.setVelocityPrediction(kBoxPrediction);
+    // Room for motion comes from DynamicsWorld::Fit, not from the box size.
+    broadphase_.setVelocityPrediction(0);
+    // New pairs from one tree-against-tree pass a step rather than two tree
+    // queries for every box that moved: thousands of flying crows move.
+    broadphase_.m_deferedcollide = true;
     dynamics_.setGravity(ToBt(gravity_));
     Scenes()[&world_] = this;
   }
@@ -528,7 +566,10 @@ class PhysicsScene {
 
   void AddToWorld(btCollisionObject& o, int group) {
     // Bullet works out the bounds as it adds the object.
-    if (Owner* owner = OwnerOf(&o)) owner->bounds = {};
+    if (Owner* owner = OwnerOf(&o)) {
+      owner->bounds = {};
+      owner->fitAt = o.getWorldTransform().getOrigin();
+    }
     const int mask = group == kStaticGroup ? kMovingGroup : (kMovingGroup | kStaticGroup);
     if (auto* body = btRigidBody::upcast(&o)) {
       dynamics_.addRigidBody(body, group, mask);
@@ -729,7 +770,7 @@ class PhysicsScene {
       b.setWorldTransform(pose);
       OwnerOf(&b)->velocity = (pose.getOrigin() - s.windowStart.getOrigin()) / dt;
       s.written = false;
-      if (s.primary != nullptr) NoteMove(*s.primary->state_, from, pose.getOrigin());
+      if (s.primary != nullptr) NoteMove(*s.primary->state_, b, from, pose.getOrigin());
     } else if (!s.written || t.ChangedSince(s.writtenStamp)) {
       // Untouched since the body wrote it: nothing for the body to learn.
       const Vector3 p = t.position();
@@ -738,7 +779,14 @@ class PhysicsScene {
         const btTransform pose = btTransform(ToBt(q), ToBt(p)) * OffsetOf(s);
         b.setWorldTransform(pose);
         b.setInterpolationWorldTransform(pose);
+        // The transform holds this pose already: a body that stays put (a
+        // crow on patrol, without gravity) need not write it back.
+        s.lastPos = p;
+        s.lastRot = q;
+        s.written = true;
+        s.writtenPose = pose;
       }
+      s.writtenStamp = Transform::LatestStamp();
     }
     s.preStep = b.getWorldTransform().getOrigin();
     if (!r.isKinematic) OwnerOf(&b)->velocity = b.getLinearVelocity();
@@ -769,12 +817,12 @@ class PhysicsScene {
       dynamics_.MarkMoved(o);
     }
     s.owner.velocity = (pose.getOrigin() - s.windowStart.getOrigin()) / dt;
-    NoteMove(s, from, pose.getOrigin());
+    NoteMove(s, o, from, pose.getOrigin());
   }
 
-  void NoteMove(ColliderState& s, const btVector3& from, const btVector3& to) {
+  void NoteMove(ColliderState& s, const btCollisionObject& o, const btVector3& from, const btVector3& to) {
     if ((to - from).length() <= s.radius * kFastShare) return;
-    sweeps_.push_back({&s.owner, from, to, s.radius});
+    sweeps_.push_back({&s.owner, &o, from, to, s.radius});
     s.owner.swept = true;
   }
 
@@ -794,7 +842,7 @@ class PhysicsScene {
       s.writtenPose = now;
       s.writtenStamp = Transform::LatestStamp();
     }
-    if (s.primary != nullptr) NoteMove(*s.primary->state_, s.preStep, s.body->getWorldTransform().getOrigin());
+    if (s.primary != nullptr) NoteMove(*s.primary->state_, *s.body, s.preStep, s.body->getWorldTransform().getOrigin());
   }
 
   static Pair MakePair(const Owner& x, const Owner& y) {
@@ -839,8 +887,8 @@ class PhysicsScene {
     }
     // Fast movers: every trigger crossed on the way counts as touched this step.
     // A body's colliders move together, so their sweeps go in one run.
-    std::sort(sweeps_.begin(), sweeps_.end(),
-              [](const SweepRequest& x, const SweepRequest& y) { return x.mover->group < y.mover->group; });
+    std::sort(sweeps_.begin(), sweeps_.end(), ByMover);
+    CrossedByPairs();
     for (size_t i = 0; i < sweeps_.size();) {
       size_t end = i + 1;
       while (end < sweeps_.size() && sweeps_[end].mover->group == sweeps_[i].mover->group) ++end;
@@ -1006,8 +1054,10 @@ class PhysicsScene {
 
   struct SweepRequest {
     const Owner* mover;
-    btVector3 from, to;
-    float radius;
+    const btCollisionObject* object = nullptr;  // the mover's own, in the broadphase
+    btVector3 from{0, 0, 0}, to{0, 0, 0};
+    float radius = 0;
+    bool byPairs = false;  // its path lies inside its mover's box
   };
 
   // Tests the broadphase candidates of a fast mover's sweep one by one.
@@ -1065,10 +1115,50 @@ class PhysicsScene {
     std::vector<const btBroadphaseProxy*>& out_;
   };
 
-  // Pairs for what the sweeps of one group crossed. A broadphase query
-  // costs far more than its answer here, so the group asks once, for the
-  // box round all its paths; each sweep then tests the proxies its own box
-  // meets, the same ones a query of its own would have given.
+  static bool ByMover(const SweepRequest& x, const SweepRequest& y) {
+    return x.mover->group != y.mover->group ? x.mover->group < y.mover->group : x.mover < y.mover;
+  }
+
+  // A path that lies inside its mover's own broadphase box can only meet
+  // proxies whose boxes meet that box: the mover's pairs, the filter having
+  // dropped none a sweep would keep (same body, or scenery with scenery).
+  // One walk over the pairs serves every such sweep.
+  void CrossedByPairs() {
+    bool any = false;
+    for (SweepRequest& sw : sweeps_) {
+      sw.byPairs = sw.radius > 1e-4f && Within(PathBox(sw), *sw.object);
+      any = any || sw.byPairs;
+    }
+    if (!any) return;
+    const btBroadphasePairArray& pairs = broadphase_.getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+      CrossedByPair(*pairs[i].m_pProxy0, *pairs[i].m_pProxy1);
+      CrossedByPair(*pairs[i].m_pProxy1, *pairs[i].m_pProxy0);
+    }
+  }
+
+  void CrossedByPair(const btBroadphaseProxy& mine, const btBroadphaseProxy& other) {
+    const Owner* mover = OwnerOf(static_cast<btCollisionObject*>(mine.m_clientObject));
+    if (mover == nullptr || !mover->swept) return;
+    const auto [first, last] = std::equal_range(sweeps_.begin(), sweeps_.end(), SweepRequest{mover}, ByMover);
+    const btDbvtVolume& theirs = static_cast<const btDbvtProxy&>(other).leaf->volume;
+    for (auto it = first; it != last; ++it) {
+      if (!it->byPairs || !Intersect(theirs, PathBox(*it))) continue;
+      crossed_.clear();
+      CrossingTest test(*it, crossed_);
+      test.process(&other);
+      for (const Owner* o : crossed_) current_.push_back(MakePair(*it->mover, *o));
+    }
+  }
+
+  static bool Within(const btDbvtVolume& inner, const btCollisionObject& o) {
+    return static_cast<const btDbvtProxy*>(o.getBroadphaseHandle())->leaf->volume.Contain(inner);
+  }
+
+  // Pairs for what the sweeps of one group crossed, but for those done by
+  // pairs. A broadphase query costs far more than its answer here, so the
+  // group asks once, for the box round all its paths; each sweep then tests the proxies its own
+  // box meets, the same ones a query of its own would have given.
   void CrossedGroup(std::span<const SweepRequest> group) {
     bool any = false;
     btDbvtVolume all;
@@ -1081,6 +1171,7 @@ class PhysicsScene {
         for (const Owner* o : crossed_) current_.push_back(MakePair(*sw.mover, *o));
         continue;
       }
+      if (sw.byPairs) continue;
       if (any) {
         Merge(btDbvtVolume(all), PathBox(sw), all);
       } else {
@@ -1093,7 +1184,7 @@ class PhysicsScene {
     ProxyList list(candidates_);
     broadphase_.aabbTest(all.Mins(), all.Maxs(), list);
     for (const SweepRequest& sw : group) {
-      if (sw.radius <= 1e-4f) continue;
+      if (sw.radius <= 1e-4f || sw.byPairs) continue;
       crossed_.clear();
       CrossingTest test(sw, crossed_);
       const btDbvtVolume box = PathBox(sw);
