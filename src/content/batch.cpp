@@ -23,7 +23,10 @@ void Batch::Repaintable(std::function<void(Batch&)> paint) {
 
 void Batch::SetRemake(const Texture& made, std::function<std::vector<uint8_t>()> remake) {
   for (auto& asset : assets_) {
-    if (asset.get() == &made) static_cast<Texture&>(*asset).remake = std::move(remake);
+    if (asset.get() == &made) {
+      static_cast<Texture&>(*asset).remake = std::move(remake);
+      return;
+    }
   }
 }
 
