@@ -156,31 +156,20 @@ bool BareFrame::Load(std::istream& in, std::string* error) {
       d.triangles += static_cast<int64_t>(indices / 3) * std::max<GLsizei>(draw.instances, 1);
     }
 
-    GLuint buffers[2];  // vertices, indices
-    glGenVertexArrays(1, &draw.vao);
-    glGenBuffers(2, buffers);
-    glBindVertexArray(draw.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbo.size() * 4), vbo.data(), GL_STATIC_DRAW);
-    const auto attribute = [](GLuint at, int size, int offset) {
-      glEnableVertexAttribArray(at);
-      // GL takes a buffer offset as a pointer.
-      glVertexAttribPointer(at, size, GL_FLOAT, GL_FALSE, kFloatsPerVertex * 4,
-                            reinterpret_cast<const void*>(static_cast<size_t>(offset) * 4));  // NOLINT(performance-no-int-to-ptr)
-    };
     const bool screen = draw.pass == kMask || draw.pass == kOverlay;
-    if (screen) {
-      attribute(0, 2, 0);
-      attribute(1, 2, 6);
-      attribute(2, 4, 8);
-    } else {
-      attribute(0, 3, 0);
-      attribute(1, 3, 3);
-      attribute(2, 2, 6);
-      UploadInstances(models);
-    }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibo.size() * 4), ibo.data(), GL_STATIC_DRAW);
+    draw.vao = MakeVertexArray(vbo, ibo, [&] {
+      const auto attribute = [](GLuint at, int size, int offset) { FloatAttribute(at, size, kFloatsPerVertex, offset); };
+      if (screen) {
+        attribute(0, 2, 0);
+        attribute(1, 2, 6);
+        attribute(2, 4, 8);
+      } else {
+        attribute(0, 3, 0);
+        attribute(1, 3, 3);
+        attribute(2, 2, 6);
+        UploadInstances(models);
+      }
+    });
   }
   glBindVertexArray(0);
   if (!in) {

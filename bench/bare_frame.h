@@ -12,6 +12,15 @@
 
 namespace rookshot::bench {
 
+// Attribute `at` of the bound vertex array: `size` floats at `offset`
+// floats into each `stride` floats of the bound buffer.
+inline void FloatAttribute(GLuint at, int size, int stride, int offset) {
+  glEnableVertexAttribArray(at);
+  // GL takes a buffer offset as a pointer.
+  glVertexAttribPointer(at, size, GL_FLOAT, GL_FALSE, stride * 4,
+                        reinterpret_cast<const void*>(static_cast<size_t>(offset) * 4));  // NOLINT(performance-no-int-to-ptr)
+}
+
 // Model matrices, one per instance, into attributes 3 to 6 of the bound
 // vertex array, from a new buffer.
 inline void UploadInstances(const std::vector<float>& models) {
@@ -20,11 +29,26 @@ inline void UploadInstances(const std::vector<float>& models) {
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size() * 4), models.data(), GL_STATIC_DRAW);
   for (GLuint c = 0; c < 4; ++c) {
-    glEnableVertexAttribArray(3 + c);
-    glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, 64,
-                          reinterpret_cast<const void*>(static_cast<size_t>(c) * 16));  // NOLINT(performance-no-int-to-ptr)
+    FloatAttribute(3 + c, 4, 16, static_cast<int>(c) * 4);
     glVertexAttribDivisor(3 + c, 1);
   }
+}
+
+// A new vertex array over new vertex and index buffers, left bound;
+// `layout` points its attributes into the vertex buffer while that is bound.
+template <typename Layout>
+GLuint MakeVertexArray(const std::vector<float>& vertices, const std::vector<uint32_t>& indices, Layout layout) {
+  GLuint vao = 0;
+  GLuint buffers[2];  // vertices, indices
+  glGenVertexArrays(1, &vao);
+  glGenBuffers(2, buffers);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * 4), vertices.data(), GL_STATIC_DRAW);
+  layout();
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+  return vao;
 }
 
 class BareFrame {

@@ -177,19 +177,11 @@ int main(int argc, char** argv) {
     g.indices = static_cast<GLsizei>(indices);
     g.instances = static_cast<GLsizei>(instances);
     triangles += static_cast<int64_t>(indices / 3) * instances;
-    GLuint buffers[2];  // vertices, indices
-    glGenVertexArrays(1, &g.vao);
-    glGenBuffers(2, buffers);
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbo.size() * 4), vbo.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<const void*>(12));
-    rookshot::bench::UploadInstances(models);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibo.size() * 4), ibo.data(), GL_STATIC_DRAW);
+    g.vao = rookshot::bench::MakeVertexArray(vbo, ibo, [&models] {
+      rookshot::bench::FloatAttribute(0, 3, 6, 0);
+      rookshot::bench::FloatAttribute(1, 3, 6, 3);
+      rookshot::bench::UploadInstances(models);
+    });
   }
   if (!in) {
     std::fprintf(stderr, "%s: cut short\n", argv[1]);
