@@ -1157,8 +1157,9 @@ class PhysicsScene {
 
   // Pairs for what the sweeps of one group crossed, but for those done by
   // pairs. A broadphase query costs far more than its answer here, so the
-  // group asks once, for the box round all its paths; each sweep then tests the proxies its own
-  // box meets, the same ones a query of its own would have given.
+  // group asks once, for the box round all its paths; each sweep then tests
+  // the proxies its own box meets, the same ones a query of its own would
+  // have given.
   void CrossedGroup(std::span<const SweepRequest> group) {
     bool any = false;
     btDbvtVolume all;
