@@ -155,6 +155,9 @@ class Game {
 
   // Measures frames with the allocation count alongside.
   void Measure() {
+    // Pictures still being made on their own threads are no frame's
+    // allocations.
+    Assets::WaitForBackground();
     const int64_t before = bench::AllocationCount();
     for (auto _ : state_) Frame();
     const int64_t allocations = bench::AllocationCount() - before;

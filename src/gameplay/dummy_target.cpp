@@ -79,6 +79,8 @@ void DummyTarget::OnTriggerEnter(Collider& other) {
 }
 
 void DummyTarget::Update() {
+  // A live crow has nothing to do: settled before the target is looked up.
+  if (!hited && !(isDead && Time::frameCount > hitFrame)) return;
   GameObject* target = Target.Get();
   if (target == nullptr) return;
   if (hited) {

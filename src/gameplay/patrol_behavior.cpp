@@ -33,7 +33,12 @@ void PatrolBehavior::Start() {
 }
 
 void PatrolBehavior::Update() {
-  if (auto* body = GetComponent<Rigidbody>()) body->useGravity = false;
+  Rigidbody* body = body_.Get();
+  if (body == nullptr) {
+    body = GetComponent<Rigidbody>();
+    body_ = body;
+  }
+  if (body != nullptr) body->useGravity = false;
   if (patrolBehaviorState == PatrolBehaviorState::WaitingForNextMove) {
     UpdateWaitingForNextMove();
     isMove = true;

@@ -11,6 +11,8 @@
 
 namespace rookshot {
 
+class Rigidbody;
+
 class PatrolBehavior final : public Behaviour {
  public:
   static constexpr const char* kTypeName = "PatrolBehavior";
@@ -46,6 +48,8 @@ class PatrolBehavior final : public Behaviour {
   float timeToWaitBeforeNextMove = -1.0f;
   // The last frame waited; a new flying clip starts only then.
   bool isMove = true;
+  // Found once rather than asked for among the crow's components each frame.
+  Ref<Rigidbody> body_;
 };
 
 }  // namespace rookshot

@@ -89,12 +89,23 @@ class Transform final : public Component {
   static uint64_t LatestStamp() { return latestStamp_; }
   // Whether this transform or one above it changed after `stamp`.
   bool ChangedSince(uint64_t stamp) const;
+  // While held, every change takes the one stamp taken when the hold began,
+  // so poses may be set from several threads at once (each its own
+  // transforms). Nothing may read LatestStamp meanwhile.
+  static void HoldStamp(bool held) {
+    if (held) ++latestStamp_;
+    stampHeld_ = held;
+  }
+  // Moves on whenever an object changes parent.
+  static uint64_t HierarchyStamp() { return hierarchyStamp_; }
 
  private:
   friend class World;
-  void Touch() { stamp_ = ++latestStamp_; }
+  void Touch() { stamp_ = stampHeld_ ? latestStamp_ : ++latestStamp_; }
 
   static inline uint64_t latestStamp_ = 0;
+  static inline bool stampHeld_ = false;
+  static inline uint64_t hierarchyStamp_ = 0;
   uint64_t stamp_ = 0;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -224,6 +225,7 @@ class World {
   uint64_t nextRoutineId_ = 1;
   bool routinesDirty_ = false;
 
+  std::mutex loggedOnceMutex_;  // the animation phase logs from its workers
   std::unordered_set<std::string> loggedOnce_;
   std::array<std::function<void()>, static_cast<size_t>(FramePhase::kCount)> phases_;
   double physicsAccumulator_ = 0;

@@ -2,11 +2,13 @@
 // per-clip speed, the frame phase and content faults.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/anim.h"
+#include "platform/jobs.h"
 #include "platform/log.h"
 #include "platform/time.h"
 #include "platform/world.h"
@@ -309,6 +311,74 @@ TEST_F(AnimTest, MissingChildrenAndClipsAreLoggedOnceAndSkipped) {
   Frames(2);
   EXPECT_EQ(log_.Count("'nope'"), 1);
   EXPECT_TRUE(anim.IsPlaying("flap"));
+}
+
+// -- Many threads -------------------------------------------------------------------
+
+// Enough crows for the phase to spread over the workers, some with a second
+// animation on their body that moves the head theirs turns (those two share
+// a transform, so they play on one thread, in order), some asking for a
+// child they lack. Returns every
+// local pose, exactly, and how many lines were logged.
+std::vector<std::string> AnimateFlock(int workers, int* logged) {
+  Jobs::SetWorkers(workers);
+  LogCapture log;
+  Time::Reset();
+  World world;
+  InstallAnimation(world);
+  AnimationClip sway("sway", 1.0f);
+  sway.AddPositionKey("Body", 0, {0, 0, 0}).AddPositionKey("Body", 1, {1, 0, 0});
+  sway.AddRotationKey("Body/Head", 0, Quaternion::Euler({0, -30, 0})).AddRotationKey("Body/Head", 1, Quaternion::Euler({0, 30, 0}));
+  AnimationClip nod("nod", 0.7f);
+  nod.AddPositionKey("Head", 0, {0, 0.1f, 0}).AddPositionKey("Head", 0.7f, {0, 0.2f, 0.05f});
+  AnimationClip lost("lost", 1.0f);
+  lost.AddPositionKey("Body/Wing", 0, {0, 0, 0}).AddPositionKey("Body/Wing", 1, {0, 1, 0});
+  std::vector<GameObject*> crows;
+  for (int i = 0; i < 900; ++i) {
+    GameObject& crow = world.CreateGameObject("Crow" + std::to_string(i));
+    GameObject& body = world.CreateGameObject("Body", &crow.transform());
+    world.CreateGameObject("Head", &body.transform());
+    crows.push_back(&crow);
+  }
+  // Ahead of the crows' own in the list, so playing them in any other order
+  // would show.
+  for (size_t i = 3; i < crows.size(); i += 10) {
+    auto& second = crows[i]->transform().Find("Body")->gameObject().AddComponent<Animation>();
+    second.AddClip(nod);
+    second.Play("nod");
+  }
+  for (size_t i = 0; i < crows.size(); ++i) {
+    auto& anim = crows[i]->AddComponent<Animation>();
+    anim.AddClip(sway);
+    anim.AddClip(lost);
+    anim.Play(i % 7 == 0 ? "lost" : "sway");
+    anim["sway"].speed = 0.5f + static_cast<float>(i % 5) * 0.25f;
+  }
+  for (int i = 0; i < 50; ++i) world.RunFrame(kStep);
+  std::vector<std::string> out;
+  for (GameObject* crow : crows) {
+    for (const Transform* t : {&crow->transform(), crow->transform().Find("Body"), crow->transform().Find("Body/Head")}) {
+      const Vector3 p = t->localPosition();
+      const Quaternion q = t->localRotation();
+      char line[160];
+      std::snprintf(line, sizeof line, "%a %a %a %a %a %a %a", p.x, p.y, p.z, q.x, q.y, q.z, q.w);
+      out.emplace_back(line);
+    }
+  }
+  *logged = log.Count("no child at");
+  return out;
+}
+
+TEST_F(AnimTest, AFlockPosesTheSameOnOneThreadAsOnMany) {
+  const int workers = Jobs::Workers();
+  int aloneLogged = 0, sharedLogged = 0;
+  const std::vector<std::string> alone = AnimateFlock(0, &aloneLogged);
+  const std::vector<std::string> shared = AnimateFlock(4, &sharedLogged);
+  Jobs::SetWorkers(workers);
+  EXPECT_EQ(aloneLogged, 129);  // one line for each crow of the lost clip
+  EXPECT_EQ(sharedLogged, aloneLogged);
+  ASSERT_EQ(alone.size(), shared.size());
+  for (size_t i = 0; i < alone.size(); ++i) ASSERT_EQ(alone[i], shared[i]) << "crow " << i / 3 << " part " << i % 3;
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 // Colliders, triggers, rigid bodies and queries on a headless world.
+#include <algorithm>
+#include <cinttypes>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "../core/world_fixture.h"
+#include "platform/jobs.h"
 #include "platform/physics.h"
 
 namespace rookshot::testing {
@@ -337,6 +341,122 @@ TEST_F(PhysicsTest, FallingBodyMeetsTerrain) {
       world_.DestroyImmediate(crow);
     }
   }
+}
+
+// -- Many threads ----------------------------------------------------------------
+
+// A crowd big enough for the step to spread over the workers, in every
+// state a crow can be in: perched, flying by its transform, falling onto
+// the ground, shoved, kinematic and fast through its neighbours' triggers,
+// and falling with a resting body on its back that must stay where Bullet
+// holds it. Returns every pose, exactly, after the hooks heard, in order;
+// `riderDrift` is how far the furthest rider left its place.
+std::vector<std::string> StepCrowd(int workers, float* riderDrift) {
+  Jobs::SetWorkers(workers);
+  std::vector<std::string> heard;
+  Probe::journal = &heard;
+  Time::Reset();
+  World world;
+  InstallPhysics(world);
+  GameObject& ground = world.CreateGameObject("Ground");
+  ground.transform().SetPosition({60, -0.5f, 60});
+  auto& floor = ground.AddComponent<BoxCollider>();
+  floor.SetEnabled(false);
+  floor.size = {200, 1, 200};
+  floor.SetEnabled(true);
+  // Shapes are read when a collider is enabled.
+  auto shaped = [](auto& c, bool trigger, auto shape) {
+    c.SetEnabled(false);
+    c.isTrigger = trigger;
+    shape(c);
+    c.SetEnabled(true);
+  };
+  auto box = [](Vector3 size) { return [size](BoxCollider& b) { b.size = size; }; };
+  auto ball = [](float radius) { return [radius](SphereCollider& b) { b.radius = radius; }; };
+  constexpr int kCrows = 1200;
+  for (int i = 0; i < kCrows; ++i) {
+    const std::string name = "C" + std::to_string(i);
+    GameObject& crow = world.CreateGameObject(name);
+    const int row = i / 40;
+    crow.transform().SetPosition({static_cast<float>(i % 40) * 3, 2 + static_cast<float>(i % 3), static_cast<float>(row) * 3});
+    auto& body = crow.AddComponent<Rigidbody>();
+    body.useGravity = false;
+    shaped(crow.AddComponent<BoxCollider>(), true, box({0.6f, 0.6f, 0.6f}));
+    crow.AddComponent<Probe>();
+    GameObject& torso = world.CreateGameObject(name + ".Body", &crow.transform());
+    torso.transform().SetLocalPosition({0, 0.1f, 0});
+    shaped(torso.AddComponent<BoxCollider>(), false, box({0.2f, 0.2f, 0.3f}));
+    GameObject& head = world.CreateGameObject(name + ".Head", &torso.transform());
+    head.transform().SetLocalPosition({0, 0.1f, 0.15f});
+    shaped(head.AddComponent<SphereCollider>(), false, ball(0.05f));
+    switch (i % 6) {
+      case 0:  // perched
+        break;
+      case 1:
+        body.useGravity = true;
+        break;
+      case 2:
+        crow.AddComponent<Mover>().velocity = {1.5f, 0, -1};
+        break;
+      case 3:
+        body.isKinematic = true;
+        crow.AddComponent<Mover>().velocity = {0, 0, 60};
+        break;
+      case 4: {
+        body.useGravity = true;
+        GameObject& rider = world.CreateGameObject(name + ".Rider", &crow.transform());
+        rider.transform().SetLocalPosition({0, 1.5f, 0});
+        rider.AddComponent<Rigidbody>().useGravity = false;
+        shaped(rider.AddComponent<SphereCollider>(), false, ball(0.1f));
+        break;
+      }
+      default:
+        body.AddImpulse({2, 0, 1});
+        break;
+    }
+  }
+  for (int i = 0; i < 60; ++i) world.RunFrame(Time::fixedDeltaTime);
+  *riderDrift = 0;
+  for (int i = 4; i < kCrows; i += 6) {
+    const GameObject* rider = world.Find("C" + std::to_string(i) + ".Rider");
+    const float start = 3.5f + static_cast<float>(i % 3);
+    *riderDrift = std::max(*riderDrift, rider != nullptr ? std::fabs(rider->transform().position().y - start) : 1e9f);
+  }
+
+  std::vector<std::string> out = heard;
+  std::vector<GameObject*> objects = world.Roots();
+  for (size_t i = 0; i < objects.size(); ++i) {
+    for (Transform* child : objects[i]->transform().children()) objects.push_back(&child->gameObject());
+  }
+  for (GameObject* obj : objects) {
+    const Vector3 p = obj->transform().position();
+    const Quaternion q = obj->transform().rotation();
+    char line[256];
+    std::snprintf(line, sizeof line, "%s %a %a %a %a %a %a %a", obj->name().c_str(), p.x, p.y, p.z, q.x, q.y, q.z, q.w);
+    out.emplace_back(line);
+  }
+  for (GameObject* root : world.Roots()) world.DestroyImmediate(*root);
+  Probe::journal = nullptr;
+  return out;
+}
+
+TEST(PhysicsThreadsTest, ACrowdStepsTheSameOnOneThreadAsOnMany) {
+  const int workers = Jobs::Workers();
+  SetLogToStderr(false);
+  float aloneDrift = 0, sharedDrift = 0;
+  const std::vector<std::string> alone = StepCrowd(0, &aloneDrift);
+  const std::vector<std::string> shared = StepCrowd(4, &sharedDrift);
+  Jobs::SetWorkers(workers);
+  SetLogToStderr(true);
+  // The crowd does what it is there for.
+  auto heard = [&](const std::string& what) {
+    return std::count_if(alone.begin(), alone.end(), [&](const std::string& line) { return line.find(what) != std::string::npos; });
+  };
+  EXPECT_GT(heard(".Enter:Ground"), 0);
+  EXPECT_GT(heard(".Enter:C"), 0);
+  EXPECT_LT(aloneDrift, 1e-4f);
+  ASSERT_EQ(alone.size(), shared.size());
+  for (size_t i = 0; i < alone.size(); ++i) ASSERT_EQ(alone[i], shared[i]) << "line " << i;
 }
 
 }  // namespace

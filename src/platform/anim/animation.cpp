@@ -4,6 +4,7 @@
 
 #include "platform/anim.h"
 #include "platform/game_object.h"
+#include "platform/jobs.h"
 #include "platform/time.h"
 #include "platform/transform.h"
 #include "platform/world.h"
@@ -17,6 +18,60 @@ std::vector<Animation*>& LiveAnimations() {
   static std::vector<Animation*> live;
   return live;
 }
+// Moves on whenever the list changes.
+uint64_t gLiveStamp = 0;
+
+// An animation writes only transforms at or below its own, so one with no
+// other animation above, below or beside it can run on any thread. The rest
+// run after, on the calling thread, in list order.
+struct Plan {
+  const World* world = nullptr;
+  uint64_t live = ~uint64_t{0};
+  uint64_t hierarchy = ~uint64_t{0};
+  std::vector<Animation*> alone;
+  std::vector<Animation*> shared;
+  std::vector<const Transform*> animated;  // scratch, sorted
+  std::vector<const Transform*> holders;   // scratch: above another, or doubled
+};
+
+bool Has(const std::vector<const Transform*>& sorted, const Transform* t) {
+  return std::binary_search(sorted.begin(), sorted.end(), t);
+}
+
+void Replan(Plan& plan, const World& world) {
+  plan.world = &world;
+  plan.live = gLiveStamp;
+  plan.hierarchy = Transform::HierarchyStamp();
+  plan.alone.clear();
+  plan.shared.clear();
+  plan.animated.clear();
+  plan.holders.clear();
+  for (Animation* anim : LiveAnimations()) {
+    if (&anim->gameObject().world() == &world) plan.animated.push_back(&anim->transform());
+  }
+  std::sort(plan.animated.begin(), plan.animated.end());
+  for (size_t i = 1; i < plan.animated.size(); ++i) {
+    if (plan.animated[i] == plan.animated[i - 1]) plan.holders.push_back(plan.animated[i]);
+  }
+  for (const Transform* t : plan.animated) {
+    for (const Transform* up = t->parent(); up != nullptr; up = up->parent()) {
+      if (Has(plan.animated, up)) {
+        plan.holders.push_back(t);
+        plan.holders.push_back(up);
+      }
+    }
+  }
+  std::sort(plan.holders.begin(), plan.holders.end());
+  for (Animation* anim : LiveAnimations()) {
+    if (&anim->gameObject().world() != &world) continue;
+    (Has(plan.holders, &anim->transform()) ? plan.shared : plan.alone).push_back(anim);
+  }
+}
+
+// Animations per range (each costs a microsecond or so), and the fewest
+// worth waking the workers for (that takes tens).
+constexpr int kAnimationsPerRange = 64;
+constexpr size_t kAnimationsInParallelFrom = 512;
 
 // Float time steps add up to a hair under a fade's length; end the fade there
 // rather than one frame late.
@@ -47,6 +102,7 @@ void Animation::OnEnable() {
     auto& live = LiveAnimations();
     liveIndex_ = static_cast<int>(live.size());
     live.push_back(this);
+    ++gLiveStamp;
   }
   if (playAutomatically && clip) Play();
 }
@@ -58,6 +114,7 @@ void Animation::OnDisable() {
   live[static_cast<size_t>(liveIndex_)]->liveIndex_ = liveIndex_;
   live.pop_back();
   liveIndex_ = -1;
+  ++gLiveStamp;
 }
 
 const AnimationClip* Animation::GetClip(std::string_view name) const {
@@ -314,9 +371,23 @@ void Animation::Sample() {
 void RegisterAnimTypes(TypeRegistry& registry) { registry.Add<Animation>(); }
 
 void StepAnimation(World& world) {
+  static Plan plan;
+  if (plan.world != &world || plan.live != gLiveStamp || plan.hierarchy != Transform::HierarchyStamp()) {
+    Replan(plan, world);
+  }
   const float dt = Time::deltaTime;
-  for (Animation* anim : LiveAnimations()) {
-    if (&anim->gameObject().world() != &world) continue;
+  Transform::HoldStamp(true);
+  const int count = static_cast<int>(plan.alone.size());
+  const int grain = plan.alone.size() < kAnimationsInParallelFrom ? count : kAnimationsPerRange;
+  Jobs::For(count, grain, [&](int begin, int end) {
+    for (int i = begin; i < end; ++i) {
+      Animation& anim = *plan.alone[static_cast<size_t>(i)];
+      anim.Advance(dt);
+      anim.Sample();
+    }
+  });
+  Transform::HoldStamp(false);
+  for (Animation* anim : plan.shared) {
     anim->Advance(dt);
     anim->Sample();
   }

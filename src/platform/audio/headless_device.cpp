@@ -38,6 +38,12 @@ struct HeadlessAudioDevice::Voice {
   bool Ended(double now) const { return !loop && Elapsed(now) >= clip->length(); }
 };
 
+namespace {
+constexpr int kWarmSlots = 32;
+constexpr size_t kWarmOwnerLength = 48;
+constexpr size_t kWarmOneShots = 4;
+}  // namespace
+
 struct HeadlessAudioDevice::Slot {
   std::string owner;
   bool closed = false;
@@ -52,7 +58,16 @@ struct HeadlessAudioDevice::Slot {
   }
 };
 
-HeadlessAudioDevice::HeadlessAudioDevice(std::function<double()> clock) : clock_(std::move(clock)) {}
+HeadlessAudioDevice::HeadlessAudioDevice(std::function<double()> clock) : clock_(std::move(clock)) {
+  // A level's worth of voices made up front, so the first time that many
+  // sound at once does not allocate in the middle of play.
+  for (int i = 0; i < kWarmSlots; ++i) {
+    auto& slot = slots_.emplace_back(std::make_unique<Slot>());
+    slot->closed = true;
+    slot->owner.reserve(kWarmOwnerLength);
+    slot->oneShots.reserve(kWarmOneShots);
+  }
+}
 HeadlessAudioDevice::~HeadlessAudioDevice() = default;
 
 double HeadlessAudioDevice::Now() const { return clock_ ? clock_() : Time::unscaledTimeAsDouble; }

@@ -29,6 +29,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
   if (parent_ != nullptr) std::erase(parent_->children_, this);
   parent_ = parent;
+  ++hierarchyStamp_;
   Touch();
   if (parent_ != nullptr) {
     parent_->children_.push_back(this);

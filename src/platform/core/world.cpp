@@ -559,6 +559,7 @@ size_t World::ObjectCount() const {
 }
 
 void World::LogOnce(const std::string& text) {
+  std::lock_guard lock(loggedOnceMutex_);
   if (loggedOnce_.insert(text).second) LogLine(text);
 }
 
@@ -849,11 +850,21 @@ void World::RunFixedUpdates() {
   }
 }
 
+namespace {
+constexpr size_t kPrefetchAhead = 8;
+}  // namespace
+
 void World::RunUpdates(bool late) {
   std::vector<Behaviour*>& list = late ? lateUpdateList_ : updateList_;
   // Behaviours added during the pass have not started, so a fixed count is enough.
   const size_t count = list.size();
   for (size_t i = 0; i < count; ++i) {
+    // Thousands of crows: ask for the next ones' memory before it is needed.
+    if (i + kPrefetchAhead < count) {
+      const auto* ahead = reinterpret_cast<const char*>(list[i + kPrefetchAhead]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+    }
     Behaviour* b = list[i];
     if (!b->live_ || !b->started_) continue;
     if (late) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/game_object.h"
+#include "platform/jobs.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/time.h"
@@ -39,7 +40,7 @@ constexpr float kFastShare = 0.5f;
 // times how far it went since its box was last fitted, up to kMaxRoom: one
 // that keeps leaving its box gets more room.
 constexpr btScalar kRoomSteps = 4;
-constexpr btScalar kMaxRoom = 1;
+constexpr btScalar kMaxRoom = 2;
 
 btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
 btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
@@ -73,9 +74,12 @@ struct Owner {
   uint32_t group = 0;  // object slot of the body, or of the collider; one group never touches itself
   bool trigger = false;
   mutable bool swept = false;  // has a move in PhysicsScene::sweeps_
-  int movedAt = -1;  // in DynamicsWorld's list of moved colliders
+  int movedAt = -1;  // in DynamicsWorld's lists of moved colliders
+  int movedRange = 0;
   btVector3 velocity{0, 0, 0};  // before the step, for relative velocities
   btVector3 fitAt{0, 0, 0};  // origin when the broadphase box was last fitted (DynamicsWorld)
+  btVector3 lo{0, 0, 0}, hi{0, 0, 0};  // the shape's box at the last update (DynamicsWorld)
+  int touchedAt = 0;  // the last solve that found it in a contact or a joint (DynamicsWorld)
   // What the object's bounds were last worked out from (DynamicsWorld).
   struct Bounds {
     btTransform pose = btTransform::getIdentity(), from = btTransform::getIdentity();
@@ -128,8 +132,54 @@ struct BodyState {
 };
 
 namespace {
-
 Owner* OwnerOf(const btCollisionObject* o) { return static_cast<Owner*>(o->getUserPointer()); }
+
+// Objects per range of a parallel pass over colliders or bodies, and the
+// fewest worth waking the workers for.
+constexpr int kPerRange = 256;
+constexpr size_t kParallelFrom = 1024;
+constexpr size_t kCandidatesUpFront = 256;
+
+// What a parallel pass leaves for the main thread (Bullet's shared lists, the
+// broadphase), in the order a single pass would have found it.
+template <typename T>
+class Found {
+ public:
+  void Begin(size_t count) {
+    ranges_ = (count + kPerRange - 1) / kPerRange;
+    // Each range can hold all it may find, so no frame grows one.
+    while (lists_.size() < ranges_) lists_.emplace_back().items.reserve(kPerRange);
+    for (size_t r = 0; r < ranges_; ++r) lists_[r].items.clear();
+  }
+  // From the range holding `index`.
+  void Add(int index, const T& item) { lists_[static_cast<size_t>(index / kPerRange)].items.push_back(item); }
+  template <typename F>
+  void ForEach(F&& f) {
+    for (size_t r = 0; r < ranges_; ++r) {
+      for (T& item : lists_[r].items) f(item);
+    }
+  }
+
+ private:
+  // A cache line each, so threads adding to neighbouring ranges do not fight over one.
+  struct alignas(64) List {
+    std::vector<T> items;
+  };
+  std::vector<List> lists_;
+  size_t ranges_ = 0;
+};
+
+// Runs f(i) for i in [0, count) over the pool's threads.
+template <typename F>
+void EachOf(size_t count, F&& f) {
+  if (count < kParallelFrom) {
+    for (size_t i = 0; i < count; ++i) f(static_cast<int>(i));
+    return;
+  }
+  Jobs::For(static_cast<int>(count), kPerRange, [&](int begin, int end) {
+    for (int i = begin; i < end; ++i) f(i);
+  });
+}
 
 struct GroupFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
@@ -270,45 +320,167 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
 
   // A collider without a body moves only when the game sets its pose, so
   // those set since the last step are listed rather than every object
-  // asked at each step.
-  void MarkMoved(btCollisionObject& o) {
+  // asked at each step. They are listed by the collider's slot in ranges of
+  // kPerRange, so each range of a parallel pass marks its own.
+  void MarkMoved(btCollisionObject& o, size_t slot) {
     Owner& owner = *OwnerOf(&o);
     if (owner.movedAt >= 0) return;
-    owner.movedAt = static_cast<int>(moved_.size());
-    moved_.push_back(&o);
+    std::vector<btCollisionObject*>& list = moved_[slot / kPerRange].items;
+    owner.movedRange = static_cast<int>(slot / kPerRange);
+    owner.movedAt = static_cast<int>(list.size());
+    list.push_back(&o);
   }
   // Room for every collider up front, so a frame never grows the list.
-  void ReserveMoved(size_t colliders) { moved_.reserve(colliders); }
+  void ReserveMoved(size_t colliders) {
+    const size_t ranges = (colliders + kPerRange - 1) / kPerRange;
+    while (moved_.size() < ranges) moved_.emplace_back().items.reserve(kPerRange);
+  }
   void ForgetMoved(btCollisionObject& o) {
     Owner& owner = *OwnerOf(&o);
     if (owner.movedAt < 0) return;
-    moved_[static_cast<size_t>(owner.movedAt)] = nullptr;
+    moved_[static_cast<size_t>(owner.movedRange)].items[static_cast<size_t>(owner.movedAt)] = nullptr;
     owner.movedAt = -1;
   }
 
   void updateAabbs() override {
-    for (btCollisionObject* o : moved_) {
-      if (o == nullptr) continue;
-      OwnerOf(o)->movedAt = -1;
-      Fit(*o);
-    }
-    moved_.clear();
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    // Boxes are worked out on every thread; the broadphase takes the ones
+    // that left their room here.
+    escaped_.Begin(moved_.size() * kPerRange);
+    const int grain = moved_.size() * kPerRange < kParallelFrom ? static_cast<int>(moved_.size()) : 1;
+    Jobs::For(static_cast<int>(moved_.size()), grain, [&](int begin, int end) {
+      for (int r = begin; r < end; ++r) {
+        for (btCollisionObject* o : moved_[static_cast<size_t>(r)].items) {
+          if (o == nullptr) continue;
+          OwnerOf(o)->movedAt = -1;
+          if (!Fits(*o)) escaped_.Add(r * kPerRange, o);
+        }
+      }
+    });
+    escaped_.ForEach([&](btCollisionObject* o) { Refit(*o); });
+    for (MovedList& list : moved_) list.items.clear();
+    escaped_.Begin(static_cast<size_t>(m_nonStaticRigidBodies.size()));
+    EachOf(static_cast<size_t>(m_nonStaticRigidBodies.size()), [&](int i) {
       btRigidBody* o = m_nonStaticRigidBodies[i];
-      if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+      if (!m_forceUpdateAllAabbs && !o->isActive()) return;
       Owner::Bounds& b = OwnerOf(o)->bounds;
       if (b.flags == o->getCollisionFlags() && b.shape == o->getCollisionShape() && b.pose == o->getWorldTransform() &&
           b.from == o->getInterpolationWorldTransform()) {
-        continue;
+        return;
       }
-      Fit(*o);
+      if (!Fits(*o)) escaped_.Add(i, o);
       b = {o->getWorldTransform(), o->getInterpolationWorldTransform(), o->getCollisionShape(), o->getCollisionFlags()};
+    });
+    escaped_.ForEach([&](btCollisionObject* o) { Refit(*o); });
+  }
+
+  // Motion of dynamic bodies, on every thread. A body that may sweep (a CCD
+  // threshold) reads the whole world and bumps Bullet's counters, so those
+  // go one at a time after the rest, in order.
+  void predictUnconstraintMotion(btScalar dt) override {
+    EachBody([&](btRigidBody& b) {
+      if (b.isStaticOrKinematicObject()) return;
+      if (Still(b) && Unpushed(b)) {
+        b.setInterpolationWorldTransform(b.getWorldTransform());
+        return;
+      }
+      b.applyDamping(dt);
+      b.predictIntegratedTransform(dt, b.getInterpolationWorldTransform());
+    });
+  }
+  void createPredictiveContacts(btScalar dt) override {
+    releasePredictiveContacts();
+    ByBody([&](btRigidBody** b, int n) { createPredictiveContactsInternal(b, n, dt); });
+  }
+  void integrateTransforms(btScalar dt) override {
+    if (m_applySpeculativeContactRestitution) {
+      btDiscreteDynamicsWorld::integrateTransforms(dt);
+      return;
     }
+    ByBody([&](btRigidBody** b, int n) {
+      if (Still(**b)) {
+        (*b)->setHitFraction(1);
+        return;
+      }
+      integrateTransformsInternal(b, n, dt);
+    });
   }
 
  private:
-  // updateSingleAabb, with room round a moving object's box.
-  void Fit(btCollisionObject& o) {
+  // Bullet's per-body passes, on every thread.
+  void saveKinematicState(btScalar dt) override {
+    EachOf(static_cast<size_t>(m_collisionObjects.size()), [&](int i) {
+      btRigidBody* b = btRigidBody::upcast(m_collisionObjects[i]);
+      if (b != nullptr && b->getActivationState() != ISLAND_SLEEPING && b->isKinematicObject()) b->saveKinematicState(dt);
+    });
+  }
+  void applyGravity() override {
+    EachBody([](btRigidBody& b) {
+      if (b.isActive()) b.applyGravity();
+    });
+  }
+  void clearForces() override {
+    EachBody([](btRigidBody& b) { b.clearForces(); });
+  }
+
+  // The solver leaves a body that is still, unpushed and touching nothing
+  // as it was, so it sits out: its island is put to sleep for the solve.
+  void solveConstraints(btContactSolverInfo& info) override {
+    const int serial = ++solveSerial_;
+    auto mark = [serial](const btCollisionObject* o) {
+      if (Owner* owner = o != nullptr ? OwnerOf(o) : nullptr) owner->touchedAt = serial;
+    };
+    for (int i = 0; i < m_dispatcher1->getNumManifolds(); ++i) {
+      const btPersistentManifold* m = m_dispatcher1->getManifoldByIndexInternal(i);
+      mark(m->getBody0());
+      mark(m->getBody1());
+    }
+    for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
+      mark(m_predictiveManifolds[i]->getBody0());
+      mark(m_predictiveManifolds[i]->getBody1());
+    }
+    for (int i = 0; i < m_constraints.size(); ++i) {
+      mark(&m_constraints[i]->getRigidBodyA());
+      mark(&m_constraints[i]->getRigidBodyB());
+    }
+    resting_.Begin(static_cast<size_t>(m_nonStaticRigidBodies.size()));
+    EachOf(static_cast<size_t>(m_nonStaticRigidBodies.size()), [&](int i) {
+      btRigidBody* b = m_nonStaticRigidBodies[i];
+      if (b->isStaticOrKinematicObject() || b->getActivationState() != DISABLE_DEACTIVATION ||
+          OwnerOf(b)->touchedAt == serial || !Still(*b) || !Unpushed(*b)) {
+        return;
+      }
+      b->forceActivationState(ISLAND_SLEEPING);
+      resting_.Add(i, b);
+    });
+    btDiscreteDynamicsWorld::solveConstraints(info);
+    resting_.ForEach([](btRigidBody* b) { b->forceActivationState(DISABLE_DEACTIVATION); });
+  }
+
+  static bool Still(const btRigidBody& b) { return b.getLinearVelocity().isZero() && b.getAngularVelocity().isZero(); }
+  static bool Unpushed(const btRigidBody& b) { return b.getTotalForce().isZero() && b.getTotalTorque().isZero(); }
+
+  template <typename F>
+  void EachBody(F&& f) {
+    EachOf(static_cast<size_t>(m_nonStaticRigidBodies.size()), [&](int i) { f(*m_nonStaticRigidBodies[i]); });
+  }
+  template <typename F>
+  void ByBody(F&& step) {
+    const auto count = static_cast<size_t>(m_nonStaticRigidBodies.size());
+    sweepers_.Begin(count);
+    EachOf(count, [&](int i) {
+      btRigidBody* b = m_nonStaticRigidBodies[i];
+      if (b->getCcdSquareMotionThreshold() != 0) {
+        sweepers_.Add(i, b);
+      } else {
+        step(&b, 1);
+      }
+    });
+    sweepers_.ForEach([&](btRigidBody* b) { step(&b, 1); });
+  }
+
+  // updateSingleAabb, with room round a moving object's box: whether the
+  // shape is still inside the box it has (any thread) ...
+  bool Fits(btCollisionObject& o) {
     btVector3 lo, hi;
     o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
     if (o.getInternalType() == btCollisionObject::CO_RIGID_BODY && !o.isStaticOrKinematicObject()) {
@@ -319,24 +491,37 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
       hi.setMax(hi2);
     }
     const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-    lo -= threshold;
-    hi += threshold;
     Owner& owner = *OwnerOf(&o);
-    const btVector3 origin = o.getWorldTransform().getOrigin();
-    const btScalar room = std::min((origin - owner.fitAt).length() * kRoomSteps, kMaxRoom);
+    owner.lo = lo - threshold;
+    owner.hi = hi + threshold;
     auto* proxy = static_cast<btDbvtProxy*>(o.getBroadphaseHandle());
-    if (proxy->leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi))) return;
+    return proxy->leaf->volume.Contain(btDbvtVolume::FromMM(owner.lo, owner.hi));
+  }
+
+  // ... and a new box for one that left it (this thread).
+  void Refit(btCollisionObject& o) {
+    Owner& owner = *OwnerOf(&o);
     // Bullet's own path for a box too large to be sane.
-    if ((hi - lo).length2() >= btScalar(1e12)) {
+    if ((owner.hi - owner.lo).length2() >= btScalar(1e12)) {
       updateSingleAabb(&o);
       return;
     }
+    const btVector3 origin = o.getWorldTransform().getOrigin();
+    const btScalar room = std::min((origin - owner.fitAt).length() * kRoomSteps, kMaxRoom);
     owner.fitAt = origin;
     const btVector3 pad(room, room, room);
-    getBroadphase()->setAabb(proxy, lo - pad, hi + pad, getDispatcher());
+    getBroadphase()->setAabb(o.getBroadphaseHandle(), owner.lo - pad, owner.hi + pad, getDispatcher());
   }
 
-  std::vector<btCollisionObject*> moved_;
+  Found<btCollisionObject*> escaped_;
+  Found<btRigidBody*> sweepers_;
+  Found<btRigidBody*> resting_;
+  int solveSerial_ = 0;
+  // By range of collider slots, a cache line each as in Found.
+  struct alignas(64) MovedList {
+    std::vector<btCollisionObject*> items;
+  };
+  std::vector<MovedList> moved_;
 };
 
 std::unordered_map<const World*, PhysicsScene*>& Scenes() {
@@ -375,6 +560,8 @@ class PhysicsScene {
     // New pairs from one tree-against-tree pass a step rather than two tree
     // queries for every box that moved: thousands of flying crows move.
     broadphase_.m_deferedcollide = true;
+    // A sweep's broadphase candidates, kept between steps.
+    candidates_.reserve(kCandidatesUpFront);
     dynamics_.setGravity(ToBt(gravity_));
     Scenes()[&world_] = this;
   }
@@ -475,9 +662,7 @@ class PhysicsScene {
     }
     SyncTransforms(dt);
     dynamics_.stepSimulation(dt, 0, dt);
-    for (Rigidbody* r : bodies_) {
-      if (r != nullptr) WriteBack(*r);
-    }
+    WriteBackAll();
     Gather();
     for (const SweepRequest& sw : sweeps_) sw.mover->swept = false;
     sweeps_.clear();
@@ -487,14 +672,23 @@ class PhysicsScene {
 
   // Objects moved by their transform move their colliders. Runs at each step
   // and before a query, so a query sees what the game sees now; moves made
-  // between two syncs of one step add up.
+  // between two syncs of one step add up. Poses are read and handed to
+  // Bullet's objects on every thread; the broadphase and the list of sweeps
+  // hear of the moves afterwards, in order.
   void SyncTransforms(float dt) {
-    for (Rigidbody* r : bodies_) {
-      if (r != nullptr) SyncBody(*r, dt);
-    }
-    for (Collider* c : colliders_) {
-      if (c != nullptr) SyncCollider(*c, dt);
-    }
+    moves_.Begin(bodies_.size());
+    EachOf(bodies_.size(), [&](int i) {
+      if (Rigidbody* r = bodies_[static_cast<size_t>(i)]) SyncBody(*r, dt, i);
+    });
+    moves_.ForEach([&](const Move& m) { NoteMove(*m.state, *m.object, m.from, m.to); });
+    moves_.Begin(colliders_.size());
+    EachOf(colliders_.size(), [&](int i) {
+      if (Collider* c = colliders_[static_cast<size_t>(i)]) SyncCollider(*c, dt, i);
+    });
+    moves_.ForEach([&](const Move& m) {
+      if (m.state->isStatic && !m.state->owner.trigger) dynamics_.updateSingleAabb(m.object);
+      NoteMove(*m.state, *m.object, m.from, m.to);
+    });
   }
 
   // Once per frame and step: queries of one pass (every bullet's sweep in a
@@ -752,7 +946,8 @@ class PhysicsScene {
     return s.primary != nullptr ? s.primary->state_->offset : kIdentity;
   }
 
-  void SyncBody(Rigidbody& r, float dt) {
+  // Any thread: touches only the body, its own collider and its state.
+  void SyncBody(Rigidbody& r, float dt, int index) {
     ApplyFields(r);
     BodyState& s = *r.state_;
     btRigidBody& b = *s.body;
@@ -770,7 +965,7 @@ class PhysicsScene {
       b.setWorldTransform(pose);
       OwnerOf(&b)->velocity = (pose.getOrigin() - s.windowStart.getOrigin()) / dt;
       s.written = false;
-      if (s.primary != nullptr) NoteMove(*s.primary->state_, b, from, pose.getOrigin());
+      if (s.primary != nullptr) moves_.Add(index, {s.primary->state_.get(), &b, from, pose.getOrigin()});
     } else if (!s.written || t.ChangedSince(s.writtenStamp)) {
       // Untouched since the body wrote it: nothing for the body to learn.
       const Vector3 p = t.position();
@@ -792,7 +987,8 @@ class PhysicsScene {
     if (!r.isKinematic) OwnerOf(&b)->velocity = b.getLinearVelocity();
   }
 
-  void SyncCollider(Collider& c, float dt) {
+  // Any thread, as SyncBody.
+  void SyncCollider(Collider& c, float dt, int index) {
     ColliderState& s = *c.state_;
     if (!s.object) return;
     btCollisionObject& o = *s.object;
@@ -811,29 +1007,78 @@ class PhysicsScene {
     const btVector3 from = o.getWorldTransform().getOrigin();
     o.setWorldTransform(pose);
     o.setInterpolationWorldTransform(pose);
-    if (s.isStatic && !c.isTrigger) {
-      dynamics_.updateSingleAabb(&o);
-    } else {
-      dynamics_.MarkMoved(o);
-    }
     s.owner.velocity = (pose.getOrigin() - s.windowStart.getOrigin()) / dt;
-    NoteMove(s, o, from, pose.getOrigin());
+    // Scenery is refitted after the pass, on the calling thread; anything
+    // else waits for the step's box update.
+    const bool scenery = s.isStatic && !c.isTrigger;
+    if (!scenery) dynamics_.MarkMoved(o, static_cast<size_t>(index));
+    if (scenery || Sweeps(s, from, pose.getOrigin())) moves_.Add(index, {&s, &o, from, pose.getOrigin()});
+  }
+
+  static bool Sweeps(const ColliderState& s, const btVector3& from, const btVector3& to) {
+    return (to - from).length() > s.radius * kFastShare;
   }
 
   void NoteMove(ColliderState& s, const btCollisionObject& o, const btVector3& from, const btVector3& to) {
-    if ((to - from).length() <= s.radius * kFastShare) return;
-    sweeps_.push_back({&s.owner, &o, from, to, s.radius});
+    if (!Sweeps(s, from, to)) return;
+    sweeps_.push_back({&s.owner, &o, from, to, s.radius, false, s.owner.group});
     s.owner.swept = true;
   }
 
-  void WriteBack(Rigidbody& r) {
+  // Whether the body's pose must go back to its transform. Any thread; only
+  // a write made before this one (to a transform above) can change the
+  // answer, which WriteBackAll sees to.
+  bool MustWrite(const Rigidbody& r) const {
+    const BodyState& s = *r.state_;
+    return !s.written || !(s.body->getWorldTransform() == s.writtenPose) || r.transform().ChangedSince(s.writtenStamp);
+  }
+
+  bool MustNote(const Rigidbody& r) const {
+    const BodyState& s = *r.state_;
+    return s.primary != nullptr &&
+           (s.body->getWorldTransform().getOrigin() - s.preStep).length() > s.primary->state_->radius * kFastShare;
+  }
+
+  void WriteBackAll() {
+    writes_.Begin(bodies_.size());
+    EachOf(bodies_.size(), [&](int i) {
+      const Rigidbody* r = bodies_[static_cast<size_t>(i)];
+      if (r != nullptr && !r->isKinematic && (MustWrite(*r) || MustNote(*r))) writes_.Add(i, i);
+    });
+    // Once a transform with children is written, a body below it may have
+    // to follow: from there on every body is asked again.
+    size_t askedUpTo = 0;
+    bool deep = false;
+    auto write = [&](size_t i) {
+      Rigidbody& r = *bodies_[i];
+      const bool wrote = WriteBack(r);
+      deep = deep || (wrote && r.transform().childCount() > 0);
+    };
+    writes_.ForEach([&](int found) {
+      const auto at = static_cast<size_t>(found);
+      for (; deep && askedUpTo < at; ++askedUpTo) {
+        const Rigidbody* r = bodies_[askedUpTo];
+        if (r != nullptr && !r->isKinematic && MustWrite(*r)) write(askedUpTo);
+      }
+      write(at);
+      askedUpTo = std::max(askedUpTo, at + 1);
+    });
+    for (; deep && askedUpTo < bodies_.size(); ++askedUpTo) {
+      const Rigidbody* r = bodies_[askedUpTo];
+      if (r != nullptr && !r->isKinematic && MustWrite(*r)) write(askedUpTo);
+    }
+  }
+
+  // True when it wrote the transform.
+  bool WriteBack(Rigidbody& r) {
     BodyState& s = *r.state_;
-    if (r.isKinematic) return;
+    if (r.isKinematic) return false;
     Transform& t = r.transform();
     // The same pose written over an untouched transform would change
     // nothing, and its new stamp would wake every collider below it.
     const btTransform& now = s.body->getWorldTransform();
-    if (!s.written || !(now == s.writtenPose) || t.ChangedSince(s.writtenStamp)) {
+    const bool wrote = MustWrite(r);
+    if (wrote) {
       const btTransform pose = now * OffsetOf(s).inverse();
       t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
       s.lastPos = t.position();
@@ -843,6 +1088,7 @@ class PhysicsScene {
       s.writtenStamp = Transform::LatestStamp();
     }
     if (s.primary != nullptr) NoteMove(*s.primary->state_, *s.body, s.preStep, s.body->getWorldTransform().getOrigin());
+    return wrote;
   }
 
   static Pair MakePair(const Owner& x, const Owner& y) {
@@ -891,7 +1137,7 @@ class PhysicsScene {
     CrossedByPairs();
     for (size_t i = 0; i < sweeps_.size();) {
       size_t end = i + 1;
-      while (end < sweeps_.size() && sweeps_[end].mover->group == sweeps_[i].mover->group) ++end;
+      while (end < sweeps_.size() && sweeps_[end].group == sweeps_[i].group) ++end;
       CrossedGroup(std::span(sweeps_).subspan(i, end - i));
       i = end;
     }
@@ -1058,6 +1304,7 @@ class PhysicsScene {
     btVector3 from{0, 0, 0}, to{0, 0, 0};
     float radius = 0;
     bool byPairs = false;  // its path lies inside its mover's box
+    uint32_t group = 0;    // the mover's, kept here so sorting reads no mover
   };
 
   // Tests the broadphase candidates of a fast mover's sweep one by one.
@@ -1116,7 +1363,7 @@ class PhysicsScene {
   };
 
   static bool ByMover(const SweepRequest& x, const SweepRequest& y) {
-    return x.mover->group != y.mover->group ? x.mover->group < y.mover->group : x.mover < y.mover;
+    return x.group != y.group ? x.group < y.group : x.mover < y.mover;
   }
 
   // A path that lies inside its mover's own broadphase box can only meet
@@ -1124,12 +1371,11 @@ class PhysicsScene {
   // dropped none a sweep would keep (same body, or scenery with scenery).
   // One walk over the pairs serves every such sweep.
   void CrossedByPairs() {
-    bool any = false;
-    for (SweepRequest& sw : sweeps_) {
+    EachOf(sweeps_.size(), [&](int i) {
+      SweepRequest& sw = sweeps_[static_cast<size_t>(i)];
       sw.byPairs = sw.radius > 1e-4f && Within(PathBox(sw), *sw.object);
-      any = any || sw.byPairs;
-    }
-    if (!any) return;
+    });
+    if (std::none_of(sweeps_.begin(), sweeps_.end(), [](const SweepRequest& sw) { return sw.byPairs; })) return;
     const btBroadphasePairArray& pairs = broadphase_.getOverlappingPairCache()->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
       CrossedByPair(*pairs[i].m_pProxy0, *pairs[i].m_pProxy1);
@@ -1140,7 +1386,7 @@ class PhysicsScene {
   void CrossedByPair(const btBroadphaseProxy& mine, const btBroadphaseProxy& other) {
     const Owner* mover = OwnerOf(static_cast<btCollisionObject*>(mine.m_clientObject));
     if (mover == nullptr || !mover->swept) return;
-    const auto [first, last] = std::equal_range(sweeps_.begin(), sweeps_.end(), SweepRequest{mover}, ByMover);
+    const auto [first, last] = std::equal_range(sweeps_.begin(), sweeps_.end(), SweepRequest{mover, nullptr, {0, 0, 0}, {0, 0, 0}, 0, false, mover->group}, ByMover);
     const btDbvtVolume& theirs = static_cast<const btDbvtProxy&>(other).leaf->volume;
     for (auto it = first; it != last; ++it) {
       if (!it->byPairs || !Intersect(theirs, PathBox(*it))) continue;
@@ -1208,6 +1454,14 @@ class PhysicsScene {
   std::vector<Rigidbody*> bodies_;
   size_t deadColliders_ = 0, deadBodies_ = 0;
   uint32_t nextSerial_ = 1;
+  // Moves found by a parallel pass, for the broadphase and the sweeps.
+  struct Move {
+    ColliderState* state;
+    btCollisionObject* object;
+    btVector3 from, to;
+  };
+  Found<Move> moves_;
+  Found<int> writes_;  // bodies that write back or sweep, by index
   std::vector<SweepRequest> sweeps_;
   // Advanced by each step: the syncs between two steps share one window.
   uint64_t window_ = 1;
