@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kMostWorkers = 15;
 
-thread_local bool inRange = false;
+thread_local bool gInRange = false;
 
 int DefaultWorkers() {
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
@@ -65,9 +65,9 @@ class Pool {
       ++generation_;
     }
     wake_.notify_all();
-    inRange = true;
+    gInRange = true;
     Drain(call, ctx, count, grain);
-    inRange = false;
+    gInRange = false;
     std::unique_lock lock(mutex_);
     done_.wait(lock, [this] { return busy_ == 0; });
   }
@@ -82,7 +82,7 @@ class Pool {
   }
 
   void Work(unsigned long seen) {
-    inRange = true;
+    gInRange = true;
     std::unique_lock lock(mutex_);
     for (;;) {
       wake_.wait(lock, [&] { return generation_ != seen; });
@@ -128,7 +128,7 @@ int Jobs::Workers() { return ThePool().Size(); }
 void Jobs::Run(int count, int grain, Call call, void* ctx) {
   if (count <= 0) return;
   grain = std::max(grain, 1);
-  if (inRange || count <= grain) {
+  if (gInRange || count <= grain) {
     call(ctx, 0, count);
     return;
   }
