@@ -13,13 +13,19 @@ namespace rookshot {
 class Jobs {
  public:
   // Calls body(begin, end) over [0, count) in ranges of `grain` items (the
-  // last may be shorter). Fewer than two ranges, a pool of no workers, or a
-  // call from inside a range run on the calling thread. Nothing allocates.
+  // last may be shorter). Fewer than two ranges, fewer items than `fewest`
+  // (waking workers costs more than they would save), a pool of no workers,
+  // or a call from inside a range run on the calling thread, as one range.
+  // Nothing allocates.
+  template <typename F>
+  static void For(int count, int grain, int fewest, F&& body) {
+    using Body = std::remove_reference_t<F>;
+    Run(count, grain, fewest, [](void* ctx, int begin, int end) { (*static_cast<Body*>(ctx))(begin, end); },
+        const_cast<void*>(static_cast<const void*>(&body)));
+  }
   template <typename F>
   static void For(int count, int grain, F&& body) {
-    using Body = std::remove_reference_t<F>;
-    Run(count, grain, [](void* ctx, int begin, int end) { (*static_cast<Body*>(ctx))(begin, end); },
-        const_cast<void*>(static_cast<const void*>(&body)));
+    For(count, grain, 0, std::forward<F>(body));
   }
 
   // Workers beside the calling thread; 0 runs everything on it. Defaults to
@@ -30,7 +36,7 @@ class Jobs {
   using Call = void (*)(void* ctx, int begin, int end);
 
  private:
-  static void Run(int count, int grain, Call call, void* ctx);
+  static void Run(int count, int grain, int fewest, Call call, void* ctx);
 };
 
 }  // namespace rookshot

@@ -1,11 +1,13 @@
 // The worker pool: every item once, in ranges on grain boundaries, and
-// calls from inside a range or with no workers kept on the calling thread.
+// calls from inside a range, with too few items or with no workers kept on
+// the calling thread.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <mutex>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/jobs.h"
@@ -38,7 +40,7 @@ TEST_F(JobsTest, EveryItemOnceInRangesOnGrainBoundaries) {
   }
 }
 
-TEST_F(JobsTest, NestedCallsAndAPoolOfNoneStayOnTheCallingThread) {
+TEST_F(JobsTest, NestedCallsFewItemsAndAPoolOfNoneStayOnTheCallingThread) {
   Jobs::SetWorkers(3);
   std::mutex mutex;
   std::set<std::thread::id> outer;
@@ -56,6 +58,15 @@ TEST_F(JobsTest, NestedCallsAndAPoolOfNoneStayOnTheCallingThread) {
   });
   EXPECT_FALSE(nestedElsewhere);
   EXPECT_GE(outer.size(), 1u);
+
+  std::vector<std::pair<int, int>> ranges;
+  std::set<std::thread::id> few;
+  Jobs::For(64, 1, 65, [&](int begin, int end) {
+    ranges.emplace_back(begin, end);
+    few.insert(std::this_thread::get_id());
+  });
+  EXPECT_EQ(ranges, (std::vector<std::pair<int, int>>{{0, 64}}));
+  EXPECT_EQ(few, std::set<std::thread::id>{std::this_thread::get_id()});
 
   Jobs::SetWorkers(0);
   EXPECT_EQ(Jobs::Workers(), 0);

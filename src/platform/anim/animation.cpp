@@ -71,7 +71,7 @@ void Replan(Plan& plan, const World& world) {
 // Animations per range (each costs a microsecond or so), and the fewest
 // worth waking the workers for (that takes tens).
 constexpr int kAnimationsPerRange = 64;
-constexpr size_t kAnimationsInParallelFrom = 512;
+constexpr int kAnimationsInParallelFrom = 512;
 
 // Float time steps add up to a hair under a fade's length; end the fade there
 // rather than one frame late.
@@ -377,9 +377,7 @@ void StepAnimation(World& world) {
   }
   const float dt = Time::deltaTime;
   Transform::HoldStamp(true);
-  const int count = static_cast<int>(plan.alone.size());
-  const int grain = plan.alone.size() < kAnimationsInParallelFrom ? count : kAnimationsPerRange;
-  Jobs::For(count, grain, [&](int begin, int end) {
+  Jobs::For(static_cast<int>(plan.alone.size()), kAnimationsPerRange, kAnimationsInParallelFrom, [&](int begin, int end) {
     for (int i = begin; i < end; ++i) {
       Animation& anim = *plan.alone[static_cast<size_t>(i)];
       anim.Advance(dt);

@@ -125,10 +125,10 @@ void Jobs::SetWorkers(int workers) { ThePool().Resize(std::clamp(workers, 0, kMo
 
 int Jobs::Workers() { return ThePool().Size(); }
 
-void Jobs::Run(int count, int grain, Call call, void* ctx) {
+void Jobs::Run(int count, int grain, int fewest, Call call, void* ctx) {
   if (count <= 0) return;
   grain = std::max(grain, 1);
-  if (gInRange || count <= grain) {
+  if (gInRange || count <= grain || count < fewest) {
     call(ctx, 0, count);
     return;
   }

@@ -137,8 +137,15 @@ Owner* OwnerOf(const btCollisionObject* o) { return static_cast<Owner*>(o->getUs
 // Objects per range of a parallel pass over colliders or bodies, and the
 // fewest worth waking the workers for.
 constexpr int kPerRange = 256;
-constexpr size_t kParallelFrom = 1024;
+constexpr int kParallelFrom = 1024;
 constexpr size_t kCandidatesUpFront = 256;
+
+// The list one range of a parallel pass adds to: a cache line each, so
+// threads adding to neighbouring ranges do not fight over one.
+template <typename T>
+struct alignas(64) RangeList {
+  std::vector<T> items;
+};
 
 // What a parallel pass leaves for the main thread (Bullet's shared lists, the
 // broadphase), in the order a single pass would have found it.
@@ -161,22 +168,14 @@ class Found {
   }
 
  private:
-  // A cache line each, so threads adding to neighbouring ranges do not fight over one.
-  struct alignas(64) List {
-    std::vector<T> items;
-  };
-  std::vector<List> lists_;
+  std::vector<RangeList<T>> lists_;
   size_t ranges_ = 0;
 };
 
 // Runs f(i) for i in [0, count) over the pool's threads.
 template <typename F>
 void EachOf(size_t count, F&& f) {
-  if (count < kParallelFrom) {
-    for (size_t i = 0; i < count; ++i) f(static_cast<int>(i));
-    return;
-  }
-  Jobs::For(static_cast<int>(count), kPerRange, [&](int begin, int end) {
+  Jobs::For(static_cast<int>(count), kPerRange, kParallelFrom, [&](int begin, int end) {
     for (int i = begin; i < end; ++i) f(i);
   });
 }
@@ -346,8 +345,7 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
     // Boxes are worked out on every thread; the broadphase takes the ones
     // that left their room here.
     escaped_.Begin(moved_.size() * kPerRange);
-    const int grain = moved_.size() * kPerRange < kParallelFrom ? static_cast<int>(moved_.size()) : 1;
-    Jobs::For(static_cast<int>(moved_.size()), grain, [&](int begin, int end) {
+    Jobs::For(static_cast<int>(moved_.size()), 1, kParallelFrom / kPerRange, [&](int begin, int end) {
       for (int r = begin; r < end; ++r) {
         for (btCollisionObject* o : moved_[static_cast<size_t>(r)].items) {
           if (o == nullptr) continue;
@@ -357,7 +355,7 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
       }
     });
     escaped_.ForEach([&](btCollisionObject* o) { Refit(*o); });
-    for (MovedList& list : moved_) list.items.clear();
+    for (RangeList<btCollisionObject*>& list : moved_) list.items.clear();
     escaped_.Begin(static_cast<size_t>(m_nonStaticRigidBodies.size()));
     EachOf(static_cast<size_t>(m_nonStaticRigidBodies.size()), [&](int i) {
       btRigidBody* o = m_nonStaticRigidBodies[i];
@@ -373,9 +371,7 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
     escaped_.ForEach([&](btCollisionObject* o) { Refit(*o); });
   }
 
-  // Motion of dynamic bodies, on every thread. A body that may sweep (a CCD
-  // threshold) reads the whole world and bumps Bullet's counters, so those
-  // go one at a time after the rest, in order.
+  // Motion of dynamic bodies, on every thread.
   void predictUnconstraintMotion(btScalar dt) override {
     EachBody([&](btRigidBody& b) {
       if (b.isStaticOrKinematicObject()) return;
@@ -463,6 +459,9 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   void EachBody(F&& f) {
     EachOf(static_cast<size_t>(m_nonStaticRigidBodies.size()), [&](int i) { f(*m_nonStaticRigidBodies[i]); });
   }
+  // A body that may sweep (a CCD threshold) reads the whole world and bumps
+  // Bullet's counters, so those take their step one at a time after the
+  // rest, in order.
   template <typename F>
   void ByBody(F&& step) {
     const auto count = static_cast<size_t>(m_nonStaticRigidBodies.size());
@@ -517,11 +516,7 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   Found<btRigidBody*> sweepers_;
   Found<btRigidBody*> resting_;
   int solveSerial_ = 0;
-  // By range of collider slots, a cache line each as in Found.
-  struct alignas(64) MovedList {
-    std::vector<btCollisionObject*> items;
-  };
-  std::vector<MovedList> moved_;
+  std::vector<RangeList<btCollisionObject*>> moved_;  // by range of collider slots
 };
 
 std::unordered_map<const World*, PhysicsScene*>& Scenes() {
@@ -555,7 +550,7 @@ class PhysicsScene {
     // Scenery sleeps and gets its bounds only when it moves (SyncCollider),
     // instead of every step.
     dynamics_.setForceUpdateAllAabbs(false);
-    // Room for motion comes from DynamicsWorld::Fit, not from the box size.
+    // Room for motion comes from DynamicsWorld::Refit, not from the box size.
     broadphase_.setVelocityPrediction(0);
     // New pairs from one tree-against-tree pass a step rather than two tree
     // queries for every box that moved: thousands of flying crows move.
@@ -1033,10 +1028,10 @@ class PhysicsScene {
     return !s.written || !(s.body->getWorldTransform() == s.writtenPose) || r.transform().ChangedSince(s.writtenStamp);
   }
 
-  bool MustNote(const Rigidbody& r) const {
+  // Whether WriteBack will note a sweep for the body's own collider.
+  static bool MustNote(const Rigidbody& r) {
     const BodyState& s = *r.state_;
-    return s.primary != nullptr &&
-           (s.body->getWorldTransform().getOrigin() - s.preStep).length() > s.primary->state_->radius * kFastShare;
+    return s.primary != nullptr && Sweeps(*s.primary->state_, s.preStep, s.body->getWorldTransform().getOrigin());
   }
 
   void WriteBackAll() {
@@ -1046,27 +1041,20 @@ class PhysicsScene {
       if (r != nullptr && !r->isKinematic && (MustWrite(*r) || MustNote(*r))) writes_.Add(i, i);
     });
     // Once a transform with children is written, a body below it may have
-    // to follow: from there on every body is asked again.
+    // to follow: from there on every body is asked again (WriteBack asks).
     size_t askedUpTo = 0;
     bool deep = false;
-    auto write = [&](size_t i) {
-      Rigidbody& r = *bodies_[i];
-      const bool wrote = WriteBack(r);
-      deep = deep || (wrote && r.transform().childCount() > 0);
+    auto writeUpTo = [&](size_t end) {
+      for (; askedUpTo < end; ++askedUpTo) {
+        Rigidbody* r = bodies_[askedUpTo];
+        if (r != nullptr && WriteBack(*r) && r->transform().childCount() > 0) deep = true;
+      }
     };
     writes_.ForEach([&](int found) {
-      const auto at = static_cast<size_t>(found);
-      for (; deep && askedUpTo < at; ++askedUpTo) {
-        const Rigidbody* r = bodies_[askedUpTo];
-        if (r != nullptr && !r->isKinematic && MustWrite(*r)) write(askedUpTo);
-      }
-      write(at);
-      askedUpTo = std::max(askedUpTo, at + 1);
+      if (!deep) askedUpTo = static_cast<size_t>(found);
+      writeUpTo(static_cast<size_t>(found) + 1);
     });
-    for (; deep && askedUpTo < bodies_.size(); ++askedUpTo) {
-      const Rigidbody* r = bodies_[askedUpTo];
-      if (r != nullptr && !r->isKinematic && MustWrite(*r)) write(askedUpTo);
-    }
+    if (deep) writeUpTo(bodies_.size());
   }
 
   // True when it wrote the transform.
@@ -1299,7 +1287,7 @@ class PhysicsScene {
   }
 
   struct SweepRequest {
-    const Owner* mover;
+    const Owner* mover = nullptr;
     const btCollisionObject* object = nullptr;  // the mover's own, in the broadphase
     btVector3 from{0, 0, 0}, to{0, 0, 0};
     float radius = 0;
@@ -1386,7 +1374,10 @@ class PhysicsScene {
   void CrossedByPair(const btBroadphaseProxy& mine, const btBroadphaseProxy& other) {
     const Owner* mover = OwnerOf(static_cast<btCollisionObject*>(mine.m_clientObject));
     if (mover == nullptr || !mover->swept) return;
-    const auto [first, last] = std::equal_range(sweeps_.begin(), sweeps_.end(), SweepRequest{mover, nullptr, {0, 0, 0}, {0, 0, 0}, 0, false, mover->group}, ByMover);
+    SweepRequest key;
+    key.mover = mover;
+    key.group = mover->group;
+    const auto [first, last] = std::equal_range(sweeps_.begin(), sweeps_.end(), key, ByMover);
     const btDbvtVolume& theirs = static_cast<const btDbvtProxy&>(other).leaf->volume;
     for (auto it = first; it != last; ++it) {
       if (!it->byPairs || !Intersect(theirs, PathBox(*it))) continue;
