@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -341,6 +342,70 @@ TEST_F(PhysicsTest, FallingBodyMeetsTerrain) {
       world_.DestroyImmediate(crow);
     }
   }
+}
+
+// Trigger spheres, some still, most wandering through each other's cells
+// and out of their broadphase boxes, a few larger than a cell: after every
+// step the enters and exits heard so far leave exactly the pairs that
+// overlap now.
+TEST_F(PhysicsTest, AFlockOfMovingTriggersHearsEveryMeetingAndParting) {
+  struct Sphere {
+    Transform* transform;
+    Vector3 base, swing;
+    float radius, rate, phase;
+  };
+  auto At = [](const Sphere& s, float t) {
+    const Vector3 wave{std::sin(s.rate * t + s.phase), std::sin(s.rate * t * 1.3f + s.phase), std::cos(s.rate * t + s.phase)};
+    return s.base + Vector3::Scale(s.swing, wave);
+  };
+  std::vector<Sphere> flock;
+  for (int i = 0; i < 240; ++i) {
+    const float f = static_cast<float>(i);
+    Sphere s;
+    s.radius = i % 40 == 0 ? 5.0f : 0.5f + static_cast<float>(i % 5) * 0.25f;
+    s.base = {std::fmod(f * 7.3f, 50.0f), std::fmod(f * 3.1f, 12.0f), std::fmod(f * 11.7f, 50.0f)};
+    // Never more than 0.2 a step, less than half the smallest radius, so
+    // no move is fast enough to sweep.
+    s.rate = i % 4 == 0 ? 0.0f : 0.5f + static_cast<float>(i % 3) * 0.25f;
+    s.swing = Vector3{std::sin(f), std::cos(f * 0.7f) * 0.3f, std::cos(f)} * (s.rate > 0 ? 12 / s.rate * 0.9f : 0);
+    s.phase = f;
+    SphereCollider& c = Ball("S" + std::to_string(i), At(s, 0), s.radius, true);
+    c.gameObject().AddComponent<Probe>();
+    s.transform = &c.transform();
+    flock.push_back(s);
+  }
+  auto indexOf = [](const std::string& name) { return std::stoi(name.substr(1)); };
+  std::set<std::pair<int, int>> heard;
+  int checked = 0, touching = 0;
+  for (int step = 0; step < 180; ++step) {
+    for (Sphere& s : flock) s.transform->SetPosition(At(s, static_cast<float>(step) * Time::fixedDeltaTime));
+    Steps(1);
+    for (const std::string& line : Take()) {
+      const size_t dot = line.find('.'), colon = line.find(':');
+      const std::pair<int, int> pair{indexOf(line.substr(0, dot)), indexOf(line.substr(colon + 1))};
+      if (line.compare(dot + 1, 5, "Enter") == 0) {
+        EXPECT_TRUE(heard.insert(pair).second) << "entered twice: " << line;
+      } else {
+        EXPECT_EQ(heard.erase(pair), 1u) << "left without entering: " << line;
+      }
+    }
+    for (size_t i = 0; i < flock.size(); ++i) {
+      for (size_t j = i + 1; j < flock.size(); ++j) {
+        const float gap = Vector3::Distance(flock[i].transform->position(), flock[j].transform->position()) -
+                          flock[i].radius - flock[j].radius;
+        if (std::fabs(gap) < 0.05f) continue;  // too close to call
+        const bool expected = gap < 0;
+        const auto a = static_cast<int>(i), b = static_cast<int>(j);
+        ASSERT_EQ(heard.count({a, b}) == 1, expected) << "S" << a << " and S" << b << " at step " << step << ", gap " << gap;
+        ASSERT_EQ(heard.count({b, a}) == 1, expected) << "S" << b << " and S" << a << " at step " << step;
+        ++checked;
+        touching += expected ? 1 : 0;
+      }
+    }
+  }
+  // The flock meets and parts often enough to mean something.
+  EXPECT_GT(touching, 2000);
+  EXPECT_GT(checked, 1000000);
 }
 
 // -- Many threads ----------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "platform/jobs.h"
 #include "platform/log.h"
 #include "platform/physics.h"
+#include "platform/physics/grid_broadphase.h"
 #include "platform/time.h"
 #include "platform/transform.h"
 #include "platform/type_info.h"
@@ -40,7 +41,9 @@ constexpr float kFastShare = 0.5f;
 // times how far it went since its box was last fitted, up to kMaxRoom: one
 // that keeps leaving its box gets more room.
 constexpr btScalar kRoomSteps = 4;
-constexpr btScalar kMaxRoom = 2;
+constexpr btScalar kMaxRoom = 1;
+// Broadphase cells: a crow's box with all its room is well inside one.
+constexpr float kBroadphaseCell = 8;
 
 btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
 btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
@@ -133,6 +136,8 @@ struct BodyState {
 
 namespace {
 Owner* OwnerOf(const btCollisionObject* o) { return static_cast<Owner*>(o->getUserPointer()); }
+
+btDbvtVolume BoxOf(const btBroadphaseProxy& proxy) { return btDbvtVolume::FromMM(proxy.m_aabbMin, proxy.m_aabbMax); }
 
 // Objects per range of a parallel pass over colliders or bodies, and the
 // fewest worth waking the workers for.
@@ -305,14 +310,12 @@ void NearestPerCollider(std::vector<RawHit>& hits) {
 
 // Bullet works out new bounds for every awake object each step, and every
 // crow is awake. Most of them sit still between two steps, so bounds are
-// worked out again only for objects whose pose, shape or kind changed. An
-// object left alone also lets the broadphase move it to its tree of still
-// proxies, which keeps the moving tree small.
+// worked out again only for objects whose pose, shape or kind changed.
 //
-// A broadphase box that a mover leaves costs a re-insert and two tree
-// queries, so a moving object's box gets room for a few steps of its motion
-// and is left alone while the shape stays inside it. The exact tests after
-// the broadphase decide every contact and hit as before.
+// A broadphase box that a mover leaves costs a cell change and a search for
+// its pairs, so a moving object's box gets room for a few steps of its
+// motion and is left alone while the shape stays inside it. The exact tests
+// after the broadphase decide every contact and hit as before.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -493,8 +496,7 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
     Owner& owner = *OwnerOf(&o);
     owner.lo = lo - threshold;
     owner.hi = hi + threshold;
-    auto* proxy = static_cast<btDbvtProxy*>(o.getBroadphaseHandle());
-    return proxy->leaf->volume.Contain(btDbvtVolume::FromMM(owner.lo, owner.hi));
+    return BoxOf(*o.getBroadphaseHandle()).Contain(btDbvtVolume::FromMM(owner.lo, owner.hi));
   }
 
   // ... and a new box for one that left it (this thread).
@@ -550,11 +552,6 @@ class PhysicsScene {
     // Scenery sleeps and gets its bounds only when it moves (SyncCollider),
     // instead of every step.
     dynamics_.setForceUpdateAllAabbs(false);
-    // Room for motion comes from DynamicsWorld::Refit, not from the box size.
-    broadphase_.setVelocityPrediction(0);
-    // New pairs from one tree-against-tree pass a step rather than two tree
-    // queries for every box that moved: thousands of flying crows move.
-    broadphase_.m_deferedcollide = true;
     // A sweep's broadphase candidates, kept between steps.
     candidates_.reserve(kCandidatesUpFront);
     dynamics_.setGravity(ToBt(gravity_));
@@ -1378,7 +1375,7 @@ class PhysicsScene {
     key.mover = mover;
     key.group = mover->group;
     const auto [first, last] = std::equal_range(sweeps_.begin(), sweeps_.end(), key, ByMover);
-    const btDbvtVolume& theirs = static_cast<const btDbvtProxy&>(other).leaf->volume;
+    const btDbvtVolume theirs = BoxOf(other);
     for (auto it = first; it != last; ++it) {
       if (!it->byPairs || !Intersect(theirs, PathBox(*it))) continue;
       crossed_.clear();
@@ -1389,7 +1386,7 @@ class PhysicsScene {
   }
 
   static bool Within(const btDbvtVolume& inner, const btCollisionObject& o) {
-    return static_cast<const btDbvtProxy*>(o.getBroadphaseHandle())->leaf->volume.Contain(inner);
+    return BoxOf(*o.getBroadphaseHandle()).Contain(inner);
   }
 
   // Pairs for what the sweeps of one group crossed, but for those done by
@@ -1427,7 +1424,7 @@ class PhysicsScene {
       CrossingTest test(sw, crossed_);
       const btDbvtVolume box = PathBox(sw);
       for (const btBroadphaseProxy* proxy : candidates_) {
-        if (Intersect(static_cast<const btDbvtProxy*>(proxy)->leaf->volume, box)) test.process(proxy);
+        if (Intersect(BoxOf(*proxy), box)) test.process(proxy);
       }
       for (const Owner* o : crossed_) current_.push_back(MakePair(*sw.mover, *o));
     }
@@ -1436,7 +1433,7 @@ class PhysicsScene {
   World& world_;
   btDefaultCollisionConfiguration config_;
   btCollisionDispatcher dispatcher_;
-  btDbvtBroadphase broadphase_;
+  GridBroadphase broadphase_{kBroadphaseCell};
   btSequentialImpulseConstraintSolver solver_;
   DynamicsWorld dynamics_;
   GroupFilter filter_;
