@@ -22,27 +22,26 @@ struct Scene {
   float farShare;  // share of boxes beyond the grid's range
 };
 
-class Boxes {
- public:
-  Boxes(const Scene& scene, unsigned seed) : scene_(scene), rng_(seed), grid_(scene.cell) {}
+struct Boxes {
+  Boxes(const Scene& s, unsigned seed) : scene(s), rng(seed), grid(s.cell) {}
 
   GridBox Random() {
-    std::uniform_real_distribution<float> at(-scene_.spread, scene_.spread), size(0, scene_.maxSize), unit(0, 1);
-    const float far = unit(rng_) < scene_.farShare ? 1e8f : 0;
-    GridBox b;
+    std::uniform_real_distribution<float> at(-scene.spread, scene.spread), size(0, scene.maxSize), unit(0, 1);
+    const float far = unit(rng) < scene.farShare ? 1e8f : 0;
+    GridBox b{};
     for (int a = 0; a < 3; ++a) {
-      b.lo[a] = at(rng_) + far;
-      b.hi[a] = b.lo[a] + size(rng_);
+      b.lo[a] = at(rng) + far;
+      b.hi[a] = b.lo[a] + size(rng);
     }
     return b;
   }
   // A short hop, as most movers make, or a jump anywhere.
   GridBox Moved(const GridBox& was) {
     std::uniform_real_distribution<float> unit(0, 1), hop(-1.5f, 1.5f);
-    if (unit(rng_) < 0.2f) return Random();
+    if (unit(rng) < 0.2f) return Random();
     GridBox b = was;
     for (int a = 0; a < 3; ++a) {
-      const float d = hop(rng_);
+      const float d = hop(rng);
       b.lo[a] += d;
       b.hi[a] += d;
     }
@@ -52,32 +51,32 @@ class Boxes {
   void Churn(int rounds) {
     std::uniform_int_distribution<int> op(0, 9);
     for (int i = 0; i < rounds; ++i) {
-      const int what = op(rng_);
-      if (live_.empty() || what < 3) {
+      const int what = op(rng);
+      if (live.empty() || what < 3) {
         const GridBox b = Random();
-        const int h = grid_.Add(b, nullptr);
-        live_[h] = b;
+        const int h = grid.Add(b, nullptr);
+        live[h] = b;
       } else if (what < 9) {
         auto it = Pick();
         it->second = Moved(it->second);
-        grid_.Move(it->first, it->second);
+        grid.Move(it->first, it->second);
       } else {
         auto it = Pick();
-        grid_.Remove(it->first);
-        live_.erase(it);
+        grid.Remove(it->first);
+        live.erase(it);
       }
     }
   }
 
   std::map<int, GridBox>::iterator Pick() {
-    std::uniform_int_distribution<size_t> pick(0, live_.size() - 1);
-    return std::next(live_.begin(), static_cast<long>(pick(rng_)));
+    std::uniform_int_distribution<size_t> pick(0, live.size() - 1);
+    return std::next(live.begin(), static_cast<long>(pick(rng)));
   }
 
-  const Scene& scene_;
-  std::mt19937 rng_;
-  CellGrid grid_;
-  std::map<int, GridBox> live_;
+  const Scene& scene;
+  std::mt19937 rng;
+  CellGrid grid;
+  std::map<int, GridBox> live;
 };
 
 // Whether a box from `from + lo` to `from + hi` touches `b` anywhere on its
@@ -99,7 +98,7 @@ bool PathMeets(const float from[3], const float to[3], const float lo[3], const 
   return t0 <= t1;
 }
 
-const Scene kScenes[] = {
+constexpr Scene kScenes[] = {
     {"crows in a field", 8, 300, 5, 0},
     {"a crowd in few cells", 8, 10, 3, 0},
     {"small and large mixed", 4, 60, 12, 0},
@@ -116,9 +115,9 @@ TEST(CellGridTest, BoxQueriesFindExactlyTheOverlappingBoxesOnce) {
         GridBox query = boxes.Random();
         if (q == 0) query = {{-1e9f, -1e9f, -1e9f}, {1e9f, 1e9f, 1e9f}};  // more cells than boxes
         std::vector<int> found;
-        boxes.grid_.Overlapping(query, [&](int h) { found.push_back(h); });
+        boxes.grid.Overlapping(query, [&](int h) { found.push_back(h); });
         std::vector<int> expected;
-        for (const auto& [h, b] : boxes.live_) {
+        for (const auto& [h, b] : boxes.live) {
           if (Overlap(b, query)) expected.push_back(h);
         }
         std::sort(found.begin(), found.end());
@@ -151,20 +150,20 @@ TEST(CellGridTest, SegmentQueriesMissNoBoxThePathMeetsAndNameEachOnce) {
           const GridBox start = boxes.Random();
           const float from[3] = {start.lo[0], start.lo[1], start.lo[2]};
           float to[3];
-          for (int a = 0; a < 3; ++a) to[a] = from[a] + dir(boxes.rng_) * path.reach;
+          for (int a = 0; a < 3; ++a) to[a] = from[a] + dir(boxes.rng) * path.reach;
           if (q == 0) to[1] = from[1];  // level with the ground
           const float lo[3] = {-path.extent, -path.extent, -path.extent};
           const float hi[3] = {path.extent, path.extent, path.extent};
           std::vector<int> found;
-          boxes.grid_.AlongSegment(from, to, lo, hi, [&](int h) { found.push_back(h); });
+          boxes.grid.AlongSegment(from, to, lo, hi, [&](int h) { found.push_back(h); });
           std::set<int> once(found.begin(), found.end());
           ASSERT_EQ(once.size(), found.size()) << "a box named twice, round " << round;
-          for (const auto& [h, b] : boxes.live_) {
+          for (const auto& [h, b] : boxes.live) {
             if (PathMeets(from, to, lo, hi, b)) {
               ASSERT_TRUE(once.count(h)) << "box " << h << " missed, round " << round;
             }
           }
-          for (int h : found) ASSERT_TRUE(boxes.live_.count(h)) << "a removed box named";
+          for (int h : found) ASSERT_TRUE(boxes.live.count(h)) << "a removed box named";
         }
       }
     }

@@ -350,11 +350,11 @@ TEST_F(PhysicsTest, FallingBodyMeetsTerrain) {
 // overlap now.
 TEST_F(PhysicsTest, AFlockOfMovingTriggersHearsEveryMeetingAndParting) {
   struct Sphere {
-    Transform* transform;
+    Transform* transform = nullptr;
     Vector3 base, swing;
-    float radius, rate, phase;
+    float radius = 0, rate = 0, phase = 0;
   };
-  auto At = [](const Sphere& s, float t) {
+  auto poseAt = [](const Sphere& s, float t) {
     const Vector3 wave{std::sin(s.rate * t + s.phase), std::sin(s.rate * t * 1.3f + s.phase), std::cos(s.rate * t + s.phase)};
     return s.base + Vector3::Scale(s.swing, wave);
   };
@@ -369,7 +369,7 @@ TEST_F(PhysicsTest, AFlockOfMovingTriggersHearsEveryMeetingAndParting) {
     s.rate = i % 4 == 0 ? 0.0f : 0.5f + static_cast<float>(i % 3) * 0.25f;
     s.swing = Vector3{std::sin(f), std::cos(f * 0.7f) * 0.3f, std::cos(f)} * (s.rate > 0 ? 12 / s.rate * 0.9f : 0);
     s.phase = f;
-    SphereCollider& c = Ball("S" + std::to_string(i), At(s, 0), s.radius, true);
+    SphereCollider& c = Ball("S" + std::to_string(i), poseAt(s, 0), s.radius, true);
     c.gameObject().AddComponent<Probe>();
     s.transform = &c.transform();
     flock.push_back(s);
@@ -378,7 +378,7 @@ TEST_F(PhysicsTest, AFlockOfMovingTriggersHearsEveryMeetingAndParting) {
   std::set<std::pair<int, int>> heard;
   int checked = 0, touching = 0;
   for (int step = 0; step < 180; ++step) {
-    for (Sphere& s : flock) s.transform->SetPosition(At(s, static_cast<float>(step) * Time::fixedDeltaTime));
+    for (Sphere& s : flock) s.transform->SetPosition(poseAt(s, static_cast<float>(step) * Time::fixedDeltaTime));
     Steps(1);
     for (const std::string& line : Take()) {
       const size_t dot = line.find('.'), colon = line.find(':');

@@ -196,7 +196,7 @@ void CellGrid::AlongSegment(const float from[3], const float to[3], const float 
   for (int i = 0; i < n; ++i) {
     const float ta = t0 + (t1 - t0) * static_cast<float>(i) / static_cast<float>(n);
     const float tb = i + 1 == n ? t1 : t0 + (t1 - t0) * static_cast<float>(i + 1) / static_cast<float>(n);
-    GridBox piece;
+    GridBox piece{};
     for (int a = 0; a < 3; ++a) {
       const float pa = from[a] + d[a] * ta, pb = from[a] + d[a] * tb;
       piece.lo[a] = std::min(pa, pb) + lo[a] - pad;

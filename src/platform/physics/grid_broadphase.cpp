@@ -119,7 +119,7 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
 }
 
 void GridBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
-  GridBox box;
+  GridBox box{};
   if (!grid_.Bounds(box)) {
     aabbMin = aabbMax = btVector3(0, 0, 0);
     return;
