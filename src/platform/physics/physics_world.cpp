@@ -320,6 +320,11 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
+  // No body has a motion state: transforms hear of their bodies' poses from
+  // PhysicsScene::WriteBackAll, so Bullet's pass over every body for motion
+  // states is skipped.
+  void synchronizeMotionStates() override {}
+
   // A collider without a body moves only when the game sets its pose, so
   // those set since the last step are listed rather than every object
   // asked at each step. They are listed by the collider's slot in ranges of
