@@ -36,7 +36,7 @@ uint64_t CellGrid::KeyOf(int32_t x, int32_t y, int32_t z) {
 
 int CellGrid::FindCell(uint64_t key) const {
   const size_t mask = cells_.size() - 1;
-  for (size_t i = (key * 0x9E3779B97F4A7C15ull) >> 40 & mask;; i = (i + 1) & mask) {
+  for (size_t i = Home(key, mask);; i = (i + 1) & mask) {
     if (cells_[i].key == key) return static_cast<int>(i);
     if (cells_[i].key == kEmpty) return kNone;
   }
@@ -48,7 +48,7 @@ int CellGrid::CellFor(uint64_t key) {
   // grows; at most half full keeps probes short.
   if ((usedCells_ + 1) * 2 > cells_.size()) Grow();
   const size_t mask = cells_.size() - 1;
-  size_t i = (key * 0x9E3779B97F4A7C15ull) >> 40 & mask;
+  size_t i = Home(key, mask);
   while (cells_[i].key != kEmpty) i = (i + 1) & mask;
   cells_[i].key = key;
   ++usedCells_;
@@ -62,7 +62,7 @@ void CellGrid::Grow() {
   std::vector<int> moved(old.size(), kNone);
   for (size_t j = 0; j < old.size(); ++j) {
     if (old[j].key == kEmpty) continue;
-    size_t i = (old[j].key * 0x9E3779B97F4A7C15ull) >> 40 & mask;
+    size_t i = Home(old[j].key, mask);
     while (cells_[i].key != kEmpty) i = (i + 1) & mask;
     cells_[i] = old[j];
     moved[j] = static_cast<int>(i);
@@ -76,15 +76,8 @@ void CellGrid::Link(int handle) {
   Entry& e = entries_[static_cast<size_t>(handle)];
   int32_t c[3];
   if (IsSmall(e.box) && CellOf(e.box.lo, c)) {
-    e.slot = CellFor(KeyOf(c[0], c[1], c[2]));
-    if (!anySmall_) {
-      bounds_ = e.box;
-      anySmall_ = true;
-    }
-    for (int a = 0; a < 3; ++a) {
-      bounds_.lo[a] = std::min(bounds_.lo[a], e.box.lo[a]);
-      bounds_.hi[a] = std::max(bounds_.hi[a], e.box.hi[a]);
-    }
+    e.slot = CellFor(KeyOf(c));
+    Widen(e.box);
   } else {
     e.slot = kLargeCell;
   }
@@ -122,17 +115,25 @@ int CellGrid::Add(const GridBox& box, void* user) {
   return handle;
 }
 
+void CellGrid::Widen(const GridBox& box) {
+  if (!anySmall_) {
+    bounds_ = box;
+    anySmall_ = true;
+  }
+  for (int a = 0; a < 3; ++a) {
+    bounds_.lo[a] = std::min(bounds_.lo[a], box.lo[a]);
+    bounds_.hi[a] = std::max(bounds_.hi[a], box.hi[a]);
+  }
+}
+
 void CellGrid::Move(int handle, const GridBox& box) {
   Entry& e = entries_[static_cast<size_t>(handle)];
-  int32_t was[3], now[3];
-  const bool stays = e.slot >= 0 && IsSmall(box) && CellOf(e.box.lo, was) && CellOf(box.lo, now) &&
-                     was[0] == now[0] && was[1] == now[1] && was[2] == now[2];
+  int32_t now[3];
+  const bool stays = e.slot >= 0 && IsSmall(box) && CellOf(box.lo, now) &&
+                     cells_[static_cast<size_t>(e.slot)].key == KeyOf(now);
   if (stays) {
     e.box = box;
-    for (int a = 0; a < 3; ++a) {
-      bounds_.lo[a] = std::min(bounds_.lo[a], box.lo[a]);
-      bounds_.hi[a] = std::max(bounds_.hi[a], box.hi[a]);
-    }
+    Widen(box);
     return;
   }
   Unlink(handle);

@@ -73,15 +73,26 @@ class CellGrid {
   bool CellOf(const float p[3], int32_t out[3]) const;
   bool IsSmall(const GridBox& box) const;
   static uint64_t KeyOf(int32_t x, int32_t y, int32_t z);
+  static uint64_t KeyOf(const int32_t c[3]) { return KeyOf(c[0], c[1], c[2]); }
+  // Where a key's probe starts in a table of mask + 1 slots.
+  static size_t Home(uint64_t key, size_t mask) { return (key * 0x9E3779B97F4A7C15ull) >> 40 & mask; }
   int FindCell(uint64_t key) const;
   int CellFor(uint64_t key);
   void Grow();
   void Link(int handle);
   void Unlink(int handle);
+  void Widen(const GridBox& box);
   int& HeadOf(int slot) { return slot == kLargeCell ? large_ : cells_[static_cast<size_t>(slot)].head; }
 
   template <typename F>
   void EachInCells(const int32_t lo[3], const int32_t hi[3], F&& f) const;
+  template <typename F>
+  void EachLarge(F&& f) const;
+  template <typename F>
+  void EachSmall(F&& f) const;
+  // Overlapping, for the small boxes only.
+  template <typename F>
+  void SmallOverlapping(const GridBox& box, F&& f) const;
 
   float cell_, inv_;
   std::vector<Entry> entries_;
@@ -117,7 +128,23 @@ void CellGrid::EachInCells(const int32_t lo[3], const int32_t hi[3], F&& f) cons
 }
 
 template <typename F>
-void CellGrid::Overlapping(const GridBox& box, F&& f) const {
+void CellGrid::EachLarge(F&& f) const {
+  for (int h = large_; h != kNone;) {
+    const int next = entries_[static_cast<size_t>(h)].next;
+    f(h);
+    h = next;
+  }
+}
+
+template <typename F>
+void CellGrid::EachSmall(F&& f) const {
+  for (size_t h = 0; h < entries_.size(); ++h) {
+    if (entries_[h].slot >= 0) f(static_cast<int>(h));
+  }
+}
+
+template <typename F>
+void CellGrid::SmallOverlapping(const GridBox& box, F&& f) const {
   int32_t lo[3], hi[3];
   double cells = 1;
   const bool inRange = CellOf(box.lo, lo) && CellOf(box.hi, hi);
@@ -127,32 +154,30 @@ void CellGrid::Overlapping(const GridBox& box, F&& f) const {
       cells *= static_cast<double>(hi[a] - lo[a] + 1);
     }
   }
-  if (inRange && cells <= static_cast<double>(live_)) {
-    EachInCells(lo, hi, [&](int h) {
-      if (Overlap(entries_[static_cast<size_t>(h)].box, box)) f(h);
-    });
-  } else {
-    // More cells than boxes: reading every box is cheaper.
-    for (size_t h = 0; h < entries_.size(); ++h) {
-      const Entry& e = entries_[h];
-      if (e.slot >= 0 && Overlap(e.box, box)) f(static_cast<int>(h));
-    }
-  }
-  for (int h = large_; h != kNone;) {
-    const int next = entries_[static_cast<size_t>(h)].next;
+  // Out of range, or more cells than boxes: reading every box is cheaper.
+  const bool byCells = inRange && cells <= static_cast<double>(live_);
+  auto meets = [&](int h) {
     if (Overlap(entries_[static_cast<size_t>(h)].box, box)) f(h);
-    h = next;
+  };
+  if (byCells) {
+    EachInCells(lo, hi, meets);
+  } else {
+    EachSmall(meets);
   }
+}
+
+template <typename F>
+void CellGrid::Overlapping(const GridBox& box, F&& f) const {
+  SmallOverlapping(box, f);
+  EachLarge([&](int h) {
+    if (Overlap(entries_[static_cast<size_t>(h)].box, box)) f(h);
+  });
 }
 
 template <typename F>
 void CellGrid::AlongSegment(const float from[3], const float to[3], const float lo[3], const float hi[3],
                             F&& f) const {
-  for (int h = large_; h != kNone;) {
-    const int next = entries_[static_cast<size_t>(h)].next;
-    f(h);
-    h = next;
-  }
+  EachLarge(f);
   if (!anySmall_) return;
   // Clip the path to where small boxes have ever been, widened by the
   // moving box, so a shot into the sky walks no empty cells.
@@ -180,9 +205,7 @@ void CellGrid::AlongSegment(const float from[3], const float to[3], const float 
   const double pieces = std::max(1.0, std::ceil(static_cast<double>(span * inv_)));
   if (pieces > static_cast<double>(live_)) {
     // Longer than there are boxes: reading every box is cheaper.
-    for (size_t h = 0; h < entries_.size(); ++h) {
-      if (entries_[h].slot >= 0) f(static_cast<int>(h));
-    }
+    EachSmall(f);
     return;
   }
   if (++seenMark_ == 0) {
@@ -202,21 +225,9 @@ void CellGrid::AlongSegment(const float from[3], const float to[3], const float 
       piece.lo[a] = std::min(pa, pb) + lo[a] - pad;
       piece.hi[a] = std::max(pa, pb) + hi[a] + pad;
     }
-    int32_t clo[3], chi[3];
-    if (!CellOf(piece.lo, clo) || !CellOf(piece.hi, chi)) {
-      // Out of the grid's range: every small box that meets the piece.
-      for (size_t h = 0; h < entries_.size(); ++h) {
-        if (entries_[h].slot >= 0 && Overlap(entries_[h].box, piece) && seen_[h] != seenMark_) {
-          seen_[h] = seenMark_;
-          f(static_cast<int>(h));
-        }
-      }
-      continue;
-    }
-    for (int a = 0; a < 3; ++a) --clo[a];
-    EachInCells(clo, chi, [&](int h) {
+    SmallOverlapping(piece, [&](int h) {
       uint32_t& mark = seen_[static_cast<size_t>(h)];
-      if (mark == seenMark_ || !Overlap(entries_[static_cast<size_t>(h)].box, piece)) return;
+      if (mark == seenMark_) return;
       mark = seenMark_;
       f(h);
     });

@@ -32,7 +32,6 @@ btBroadphaseProxy* GridBroadphase::createProxy(const btVector3& aabbMin, const b
   p->m_aabbMin = aabbMin;
   p->m_aabbMax = aabbMax;
   p->handle = grid_.Add(BoxOf(aabbMin, aabbMax), p);
-  p->movedAt = -1;
   NoteMoved(*p);
   return p;
 }
