@@ -49,7 +49,10 @@ case $case_name in
     ;;
   broken_content)
     [ -n "${DISPLAY:-}" ] || { echo "skipped: no display"; exit 0; }
-    out=$(timeout 60 "$bin" 2>&1)
+    # Only a guard against a start that never ends: with sanitizers and the
+    # whole suite running beside it, drawing the splash's art can take a
+    # minute.
+    out=$(timeout 300 "$bin" 2>&1)
     ;;
   *) out=$("$bin" "${want[@]:3}" 2>&1) ;;
 esac
