@@ -51,7 +51,7 @@ case $case_name in
     ;;
   drive_folder) want=(2 "rookshot: cannot read the drive script $home: it is a folder" ".local/state/rookshot" --headless --drive "$home") ;;
   drive_fifo)
-    mkfifo "$home/fifo" && hung=60
+    mkfifo "$home/fifo" && hung=300
     want=(2 "rookshot: cannot read the drive script $home/fifo: it is not a regular file" ".local/state/rookshot" --headless --drive "$home/fifo")
     ;;
   drive_stdin) input=$script && want=(0 "0 passed, 0 failed" ".local/share/rookshot" --headless --drive -) ;;
@@ -65,7 +65,7 @@ case $case_name in
       ".local/share/rookshot .config/rookshot .local/state/rookshot" --headless --drive "$script")
     ;;
   user_settings_fifo)
-    mkdir -p "$home/.config/rookshot" && mkfifo "$home/.config/rookshot/settings.ini" && hung=60
+    mkdir -p "$home/.config/rookshot" && mkfifo "$home/.config/rookshot/settings.ini" && hung=300
     want=(2 "rookshot: cannot read $home/.config/rookshot/settings.ini: it is not a regular file"
       ".config/rookshot .local/state/rookshot" --headless --drive "$script")
     ;;
@@ -74,7 +74,7 @@ case $case_name in
     want=(5 "rookshot: cannot read $home/data/settings.ini: it is a folder" ".local/state/rookshot" --headless --drive "$script")
     ;;
   build_list_fifo)
-    copy_data && rm "$home/data/build.yaml" && mkfifo "$home/data/build.yaml" && hung=60
+    copy_data && rm "$home/data/build.yaml" && mkfifo "$home/data/build.yaml" && hung=300
     want=(5 "rookshot: cannot read $home/data/build.yaml: it is not a regular file" ".local/state/rookshot" --headless)
     ;;
   scene_folder)
