@@ -1,8 +1,8 @@
 // rookshot: reads the command line, checks the content, opens the
 // preferences, loads the start-up scene and runs the loop (or a drive script).
-#include <chrono>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <future>
