@@ -10,7 +10,10 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
+
+#include "platform/file_io.h"
+#include "platform/log.h"
+#include "platform/scene_manager.h"
 
 namespace rookshot {
 namespace {
@@ -22,8 +25,6 @@ std::string Home() {
   if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_dir != nullptr) return user->pw_dir;
   return {};
 }
-
-bool Readable(const std::string& path) { return std::ifstream(path, std::ios::binary).good(); }
 
 }  // namespace
 
@@ -44,10 +45,7 @@ std::string UnreadableData(const std::string& folder) {
     return "cannot read the game's files in " + folder + ": " +
            (error ? error.message() : std::string("not a folder"));
   }
-  if (!Readable(folder + "/build.yaml")) {
-    return "cannot read " + folder + "/build.yaml: " + std::strerror(errno != 0 ? errno : ENOENT);
-  }
-  return {};
+  return CheckFileText(folder + "/build.yaml", kMaxContentFileBytes).error;
 }
 
 std::string UserFolderPath(UserFolder which) {
@@ -81,7 +79,7 @@ std::string MakeWritableFolder(const std::string& folder) {
   if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return folder + " is not a folder";
   // access() says yes to root everywhere; making a file is the real test.
   const std::string probe = folder + "/.rookshot-write-check";
-  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return "cannot write in " + folder + ": " + std::strerror(errno);
   ::close(fd);
   ::unlink(probe.c_str());
@@ -98,16 +96,30 @@ LogFile::~LogFile() {
 void LogFile::Rotate() {
   if (file_ != nullptr) std::fclose(file_);
   file_ = nullptr;
+  written_ = 0;
   const std::string path = Path();
   std::error_code ignored;
-  if (fs::exists(path, ignored)) {
-    for (int n = keep_ - 1; n >= 1; --n) {
-      fs::rename(path + "." + std::to_string(n), path + "." + std::to_string(n + 1), ignored);
+  std::string why;
+  // A link in the log's place is left where it is, whether it leads anywhere or not.
+  if (fs::is_symlink(fs::symlink_status(path, ignored))) {
+    why = "cannot write " + path + ": it is a link, which is not followed";
+  } else {
+    if (fs::exists(path, ignored)) {
+      for (int n = keep_ - 1; n >= 1; --n) {
+        fs::rename(path + "." + std::to_string(n), path + "." + std::to_string(n + 1), ignored);
+      }
+      if (keep_ > 0) fs::rename(path, path + ".1", ignored);
     }
-    if (keep_ > 0) fs::rename(path, path + ".1", ignored);
+    if (const int fd = OpenOwnerOnly(path, O_TRUNC, &why); fd >= 0) {
+      file_ = ::fdopen(fd, "w");
+      if (file_ == nullptr) ::close(fd);
+    }
   }
-  file_ = std::fopen(path.c_str(), "w");
-  written_ = 0;
+  if (file_ == nullptr) {
+    failed_ = true;
+    // Said through the log itself: stderr and the other sinks still hear it.
+    LogLine("rookshot: no log file: " + (why.empty() ? "cannot write " + path : why));
+  }
 }
 
 void LogFile::Write(std::string_view line) {

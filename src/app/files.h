@@ -42,6 +42,8 @@ std::string MakeWritableFolder(const std::string& folder);
 // made with the first line. An old file moves to rookshot.log.1 (and .1 to
 // .2 …, `keep` of them) at the first line of a run and whenever the current
 // one passes `maxBytes`, so the log never takes more than (keep + 1) × maxBytes.
+// The file is owner-only; a link in its place is never followed: the log says
+// so once and keeps to its other sinks.
 class LogFile {
  public:
   static constexpr long kMaxBytes = 1 << 20;

@@ -1,14 +1,14 @@
 // rookshot: reads the command line, checks the content, opens the
 // preferences, loads the start-up scene and runs the loop (or a drive script).
+#include <unistd.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <future>
 #include <iostream>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <thread>
 
 #include "app/app_events.h"
@@ -25,6 +25,7 @@
 #include "platform/audio.h"
 #include "platform/automation.h"
 #include "platform/backend/sdl/window_backend.h"
+#include "platform/file_io.h"
 #include "platform/frame_clock.h"
 #include "platform/gui.h"
 #include "platform/input.h"
@@ -68,14 +69,27 @@ int Fail(int status, const std::string& why) {
   return status;
 }
 
-// The shipped settings, with the user's own file over them.
-Settings LoadSettings() {
-  std::string error;
-  Settings settings = Settings::FromFile(AssetRoot() + "/settings.ini", &error).value_or(Settings{});
-  if (const std::string config = UserFolderPath(UserFolder::kConfig); !config.empty()) {
-    if (auto mine = Settings::FromFile(config + "/settings.ini", nullptr)) settings.Merge(*mine);
+// The shipped settings, with the user's own file over them. A file that is
+// there but cannot be read stops the start with its status and one line,
+// except a folder where the user's file goes: said, and the defaults kept.
+int LoadSettings(Settings& settings, std::string& why) {
+  FileFault fault = FileFault::kNone;
+  if (auto shipped = Settings::FromFile(AssetRoot() + "/settings.ini", &why, &fault)) {
+    settings = std::move(*shipped);
+  } else if (fault != FileFault::kMissing) {
+    return exit_status::kUnreadableData;
   }
-  return settings;
+  const std::string config = UserFolderPath(UserFolder::kConfig);
+  if (config.empty()) return 0;
+  if (auto mine = Settings::FromFile(config + "/settings.ini", &why, &fault)) {
+    settings.Merge(*mine);
+  } else if (fault == FileFault::kFolder) {
+    LogLine("rookshot: " + why + "; the defaults are used");
+  } else if (fault != FileFault::kMissing) {
+    return kContentError;
+  }
+  why.clear();
+  return 0;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -83,19 +97,13 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-bool ReadScript(const std::string& where, std::string& text) {
-  if (where == "-") {
-    std::stringstream in;
-    in << std::cin.rdbuf();
-    text = in.str();
-    return true;
-  }
-  std::ifstream in(where, std::ios::binary);
-  if (!in) return false;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  text = buffer.str();
-  return true;
+// Scripts are a few kilobytes; a device or a runaway pipe is refused.
+constexpr size_t kMaxScriptBytes = size_t{16} << 20;
+
+// A drive script from a file, or from standard input for "-".
+FileText ReadScript(const std::string& where) {
+  if (where == "-") return ReadStreamText(STDIN_FILENO, "standard input", kMaxScriptBytes);
+  return ReadFileText(where, kMaxScriptBytes);
 }
 
 int RunGame(const Options& options) {
@@ -116,6 +124,7 @@ int RunGame(const Options& options) {
   InstallPhysics(world);
   InstallAnimation(world);
   SceneManager scenes(world, *builds, AssetRoot());
+  if (std::optional<std::string> why = scenes.UnreadableFile()) return Fail(exit_status::kUnreadableData, *why);
 
   // Broken content never starts half a game. Played in a window from the
   // splash, the check waits on content still being made; it runs beside the
@@ -146,7 +155,8 @@ int RunGame(const Options& options) {
     return why.empty() ? status : Fail(status, why);
   };
 
-  const Settings settings = LoadSettings();
+  Settings settings;
+  if (const int status = LoadSettings(settings, error); status != 0) return stop(status, error);
   ConfigureGame(settings);
   AdsConfig ads = AdsConfig::FromSettings(settings);
   if (options.ads && !ads.ApplyFlag(*options.ads, &error)) {
@@ -169,11 +179,12 @@ int RunGame(const Options& options) {
   RegisterDriveModules(DriveTable::Global());
   std::optional<DriveScript> script;
   if (options.drive) {
-    std::string text;
-    if (!ReadScript(*options.drive, text)) {
-      return Fail(kContentError, "cannot read the drive script " + *options.drive);
+    const FileText text = ReadScript(*options.drive);
+    if (!text.ok()) {
+      const std::string from = *options.drive == "-" ? "from standard input" : *options.drive;
+      return Fail(kContentError, "cannot read the drive script " + from + ": " + text.why);
     }
-    DriveParseResult parsed = DriveScript::Parse(text, *options.drive == "-" ? "stdin" : *options.drive);
+    DriveParseResult parsed = DriveScript::Parse(text.text, *options.drive == "-" ? "stdin" : *options.drive);
     if (!parsed.script) {
       std::fprintf(stderr, "%s\n", parsed.error.c_str());
       return kContentError;

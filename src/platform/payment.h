@@ -71,6 +71,7 @@ class PaymentProvider {
   static PaymentConfig Config();
   // Keeps the ledger in this file (owner-only, made when missing). Empty:
   // in memory only. Orders already in the file stay paid until acknowledged.
+  // A link in the file's place is never followed, for reading or writing.
   static void OpenLedger(const std::string& path);
 
   // Opens the confirmation sheet for `product`. False (and nothing happens)

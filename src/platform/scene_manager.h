@@ -8,6 +8,7 @@
 // and the new ones wake. Both finish in the "scene loads" phase of a frame.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,10 @@ class Prefab;
 class World;
 struct Quaternion;
 struct Vector3;
+
+// Scene, prefab and build list files are read whole up to this size, a
+// hundred times the largest the game ships.
+inline constexpr size_t kMaxContentFileBytes = size_t{16} << 20;
 
 struct SceneEntry {
   std::string name;
@@ -76,6 +81,10 @@ class SceneManager {
   // message", or nothing.
   std::optional<std::string> CheckAll() const;
   std::vector<std::string> CheckAllProblems() const;
+  // The first scene or prefab file that is there but cannot be read (a
+  // folder, a pipe, a device, too large) as "cannot read FILE: why", or
+  // nothing. Cheap: nothing is read. A missing file is the check's to report.
+  std::optional<std::string> UnreadableFile() const;
 
   // Loads at the next frame boundary. An unknown name or index is logged and
   // the current scene stays; false then.

@@ -13,13 +13,19 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_io.h"
+
 namespace rookshot {
 
 class Settings {
  public:
+  // Far beyond any real settings file; a device or a runaway file is refused.
+  static constexpr size_t kMaxFileBytes = size_t{1} << 20;
+
   static Settings FromText(std::string_view text, std::string_view sourceName);
-  // Nullopt, with `error` set, when the file cannot be read.
-  static std::optional<Settings> FromFile(const std::string& path, std::string* error);
+  // Nullopt, with `error` set, when the file cannot be read: missing, not a
+  // regular file or over kMaxFileBytes (`fault` says which).
+  static std::optional<Settings> FromFile(const std::string& path, std::string* error, FileFault* fault = nullptr);
 
   std::optional<std::string> Get(std::string_view section, std::string_view key) const;
   std::string Get(std::string_view section, std::string_view key, std::string_view fallback) const;

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "app/app_events.h"
 #include "app/files.h"
@@ -147,6 +149,44 @@ TEST(LogFileTest, RotatesAtEachRunAndWhenFullKeepingAFew) {
       EXPECT_LE(fs::file_size(log.Path() + suffix), 200u + 20 + line.size() + 1) << suffix;
     }
   }
+  fs::remove_all(folder);
+}
+
+// The log is the player's own: owner-only under any umask, and a link in
+// its place, leading somewhere or nowhere, is never written through.
+TEST(LogFileTest, IsOwnerOnlyAndNeverWrittenThroughALink) {
+  char folder[] = "/tmp/rookshot-log-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  namespace fs = std::filesystem;
+  const std::string logs = std::string(folder) + "/state";
+  const std::string target = std::string(folder) + "/target";
+  const mode_t umask = ::umask(0);
+  SetLogToStderr(false);
+  {
+    LogFile log(logs);
+    log.Write("a line");
+    EXPECT_EQ(fs::status(log.Path()).permissions(), fs::perms(0600));
+  }
+  for (const bool leadsSomewhere : {true, false}) {
+    SCOPED_TRACE(leadsSomewhere ? "a link to a file" : "a dangling link");
+    fs::remove_all(logs);
+    fs::create_directories(logs);
+    fs::remove(target);
+    if (leadsSomewhere) std::ofstream(target) << "the player's own\n";
+    LogFile log(logs);
+    fs::create_symlink(target, log.Path());
+    LogCapture capture;
+    log.Write("a line");
+    log.Write("another");
+    EXPECT_EQ(capture.Count("rookshot: no log file: cannot write " + log.Path() + ": it is a link"), 1);
+    EXPECT_TRUE(fs::is_symlink(log.Path())) << "the link stays where it is";
+    EXPECT_EQ(fs::exists(target), leadsSomewhere);
+    if (leadsSomewhere) {
+      EXPECT_EQ(fs::file_size(target), 17u);
+    }
+  }
+  SetLogToStderr(true);
+  ::umask(umask);
   fs::remove_all(folder);
 }
 

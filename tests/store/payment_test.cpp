@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/log.h"
 #include "platform/main_loop.h"
 #include "platform/payment.h"
 #include "platform/settings.h"
@@ -163,6 +164,32 @@ TEST_F(PaymentTest, ALedgerLineCutShortByAKillNeverHappened) {
   EXPECT_EQ(PaymentProvider::PendingOrders(), 0);
   EXPECT_EQ(std::filesystem::status(ledger_).permissions() & std::filesystem::perms::others_read,
             std::filesystem::perms::none);
+}
+
+// A link planted where the ledger goes is neither read nor written through,
+// whether it leads to a file or to nothing; the refusal is said.
+TEST_F(PaymentTest, ALinkInTheLedgersPlaceIsNeverFollowed) {
+  const std::string target = ledger_ + ".target";
+  for (const bool leadsSomewhere : {true, false}) {
+    SCOPED_TRACE(leadsSomewhere ? "a link to a file" : "a dangling link");
+    std::filesystem::remove(ledger_);
+    std::filesystem::remove(target);
+    if (leadsSomewhere) std::ofstream(target) << "paid abc-1 rookshot.coins.1\n";
+    std::filesystem::create_symlink(target, ledger_);
+    LogCapture log;
+    Relaunch();
+    EXPECT_EQ(log.Count("payment ledger: cannot read " + ledger_ + ": it is a link"), 1);
+    EXPECT_EQ(PaymentProvider::PendingOrders(), 0) << "an order was read through the link";
+    Results results;
+    ASSERT_TRUE(PaymentProvider::Purchase(kPouch, results.Handler()));
+    ASSERT_TRUE(PaymentProvider::Confirm());
+    results.Wait(1);
+    EXPECT_EQ(std::filesystem::exists(target), leadsSomewhere);
+    if (leadsSomewhere) {
+      EXPECT_EQ(std::filesystem::file_size(target), 28u) << "written through the link";
+    }
+  }
+  std::filesystem::remove(target);
 }
 
 TEST_F(PaymentTest, ProductIdsThatCouldBreakTheLedgerAreRefused) {

@@ -1,11 +1,7 @@
 #include "platform/settings.h"
 #include "platform/text.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "platform/log.h"
@@ -63,18 +59,14 @@ Settings Settings::FromText(std::string_view text, std::string_view sourceName) 
   return out;
 }
 
-std::optional<Settings> Settings::FromFile(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error != nullptr) *error = "cannot open " + path + ": " + std::strerror(errno);
+std::optional<Settings> Settings::FromFile(const std::string& path, std::string* error, FileFault* fault) {
+  const FileText file = ReadFileText(path, kMaxFileBytes);
+  if (fault != nullptr) *fault = file.fault;
+  if (!file.ok()) {
+    if (error != nullptr) *error = file.error;
     return std::nullopt;
   }
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) {
-    if (error != nullptr) *error = "cannot read " + path;
-    return std::nullopt;
-  }
-  return FromText(text, path);
+  return FromText(file.text, path);
 }
 
 const Settings::Entry* Settings::Find(std::string_view section, std::string_view key) const {

@@ -8,13 +8,13 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <fstream>
 #include <mutex>
 #include <random>
 #include <sstream>
 #include <vector>
 
 #include "platform/core/timed_worker.h"
+#include "platform/file_io.h"
 #include "platform/log.h"
 #include "platform/main_loop.h"
 #include "platform/payment.h"
@@ -50,6 +50,9 @@ Provider& Get() {
   return provider;
 }
 
+// Hundreds of thousands of orders; a device or a runaway file is refused.
+constexpr size_t kMaxLedgerBytes = size_t{64} << 20;
+
 // Ids and product names go into the ledger's lines: no spaces, no line breaks.
 bool Token(std::string_view text) {
   if (text.empty() || text.size() > 64) return false;
@@ -69,14 +72,15 @@ std::string NewNonce() {
 // One durable line; false (logged) when the file cannot take it.
 bool AppendLine(const std::string& path, const std::string& line) {
   if (path.empty()) return true;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  std::string why;
+  const int fd = OpenOwnerOnly(path, O_APPEND, &why);
   bool ok = fd >= 0;
   if (ok) {
     const std::string text = line + "\n";
     ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
     ::close(fd);
   }
-  if (!ok) MainLoop::Post([path] { Log("payment ledger ", path, ": cannot write"); });
+  if (!ok) MainLoop::Post([path, why] { Log("payment ledger: ", why.empty() ? "cannot write " + path : why); });
   return ok;
 }
 
@@ -109,10 +113,9 @@ void PaymentProvider::OpenLedger(const std::string& path) {
   int made = 0;
   std::vector<Order> pending;
   if (!path.empty()) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string all = text.str();
+    const FileText file = ReadFileText(path, kMaxLedgerBytes, Links::kRefuse);
+    if (!file.ok() && file.fault != FileFault::kMissing) Log("payment ledger: ", file.error);
+    const std::string& all = file.text;
     size_t at = 0;
     // A line cut short by a kill has no line break: it never happened.
     for (size_t end; (end = all.find('\n', at)) != std::string::npos; at = end + 1) {
@@ -130,7 +133,8 @@ void PaymentProvider::OpenLedger(const std::string& path) {
     }
     if (nonce.empty()) {
       nonce = NewNonce();
-      AppendLine(path, "nonce " + nonce);
+      // A refused ledger is said once, above.
+      if (file.ok() || file.fault == FileFault::kMissing) AppendLine(path, "nonce " + nonce);
     }
   } else {
     nonce = NewNonce();

@@ -123,8 +123,9 @@ class DocReader {
   int nextInstance_ = 1;
 };
 
-// The whole of a file as text; nullopt when it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::string& path);
+// The whole of a file as text; nullopt, with `why`, when it is missing, not a
+// regular file, over kMaxContentFileBytes or unreadable.
+std::optional<std::string> ReadWholeFile(const std::string& path, std::string* why = nullptr);
 
 // Parses YAML text into a node; failures become problems with places.
 yaml::Node ParseYaml(const std::string& file, const std::string& text);

@@ -8,6 +8,7 @@
 
 #include "platform/application.h"
 #include "platform/assets.h"
+#include "platform/file_io.h"
 #include "platform/log.h"
 #include "platform/scenes/scene_build.h"
 #include "platform/scenes/scene_doc.h"
@@ -36,8 +37,9 @@ constexpr size_t kObjectsPerFrame = 200;
 
 std::optional<BuildList> BuildList::Load(const std::string& path, std::string* error) {
   try {
-    const std::optional<std::string> text = scenes::ReadWholeFile(path);
-    if (!text) throw LoadError(scenes::Problem{path, 1, 1, "cannot read the build list"});
+    std::string why;
+    const std::optional<std::string> text = scenes::ReadWholeFile(path, &why);
+    if (!text) throw LoadError(scenes::Problem{path, 1, 1, "cannot read the build list: " + why});
     const yaml::Node root = scenes::ParseYaml(path, *text);
     const yaml::Node list = root.IsMap() ? root["scenes"] : yaml::Node();
     if (!list || !list.IsSequence()) throw LoadError(scenes::At(path, root, "the build list wants \"scenes\": a list"));
@@ -113,8 +115,9 @@ class SceneLoad final : public AsyncOperation {
   bool Step(World& world, DocReader& reader) {
     switch (stage_) {
       case Stage::kRead: {
-        std::optional<std::string> text = scenes::ReadWholeFile(entry_.file);
-        if (!text) return Fail("cannot read " + entry_.file);
+        std::string why;
+        std::optional<std::string> text = scenes::ReadWholeFile(entry_.file, &why);
+        if (!text) return Fail("cannot read " + entry_.file + ": " + why);
         text_ = std::move(*text);
         stage_ = Stage::kParse;
         progress_ = 0.1f;
@@ -309,6 +312,19 @@ std::vector<std::string> SceneManager::CheckAllProblems() const {
     }
   }
   return problems;
+}
+
+std::optional<std::string> SceneManager::UnreadableFile() const {
+  std::vector<std::string> files;
+  for (const SceneEntry& entry : impl_->builds.Scenes()) files.push_back(entry.file);
+  for (const Asset* asset : Assets::All()) {
+    if (asset->Kind() == Prefab::kKind) files.push_back(static_cast<const Prefab*>(asset)->file);
+  }
+  for (const std::string& file : files) {
+    const FileText check = CheckFileText(file, kMaxContentFileBytes);
+    if (!check.ok() && check.fault != FileFault::kMissing) return check.error;
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> SceneManager::CheckAll() const {

@@ -8,10 +8,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include "platform/assets.h"
+#include "platform/file_io.h"
+#include "platform/scene_manager.h"
 #include "platform/scenes/scene_doc.h"
 
 namespace rookshot::scenes {
@@ -60,12 +61,13 @@ Problem At(const std::string& file, const yaml::Node& node, std::string message)
 // [yaml]
 // ---------------------------------------------------------------------------
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+std::optional<std::string> ReadWholeFile(const std::string& path, std::string* why) {
+  FileText file = ReadFileText(path, kMaxContentFileBytes);
+  if (!file.ok()) {
+    if (why != nullptr) *why = file.why;
+    return std::nullopt;
+  }
+  return std::move(file.text);
 }
 
 yaml::Node ParseYaml(const std::string& file, const std::string& text) {
@@ -514,8 +516,9 @@ const ObjectDoc& DocReader::Prefab(const std::string& name, const Problem& where
     throw LoadError(p);
   }
   const std::string& file = static_cast<const class Prefab*>(asset)->file;
-  const std::optional<std::string> text = ReadWholeFile(file);
-  if (!text) throw LoadError(Problem{file, 1, 1, "cannot read the prefab file"});
+  std::string why;
+  const std::optional<std::string> text = ReadWholeFile(file, &why);
+  if (!text) throw LoadError(Problem{file, 1, 1, "cannot read the prefab file: " + why});
 
   reading_.push_back(name);
   struct Pop {
@@ -680,8 +683,9 @@ SceneDoc DocReader::ReadScene(const std::string& file, const std::string& text) 
 }
 
 SceneDoc DocReader::ReadSceneFile(const std::string& file) {
-  const std::optional<std::string> text = ReadWholeFile(file);
-  if (!text) throw LoadError(Problem{file, 1, 1, "cannot read the scene file"});
+  std::string why;
+  const std::optional<std::string> text = ReadWholeFile(file, &why);
+  if (!text) throw LoadError(Problem{file, 1, 1, "cannot read the scene file: " + why});
   return ReadScene(file, *text);
 }
 
