@@ -57,6 +57,7 @@ void DummyTarget::Start() {
 void DummyTarget::OnTriggerEnter(Collider& other) {
   GameObject& entering = other.gameObject();
   if (entering.name() == Bullet::kInstanceName) {
+    if (!FirstEntry(entering)) return;
     if (MoveWhenHit && !isMoveWhenHit) {
       isMoveWhenHit = true;
       if (auto* patrol = GetComponent<PatrolBehavior>()) patrol->moveNextPoint();
@@ -76,6 +77,17 @@ void DummyTarget::OnTriggerEnter(Collider& other) {
     // shootable, or the level could not be finished.
     if (isDead) Invoke("DestroyBird", kRemoveAfterTerrain);
   }
+}
+
+bool DummyTarget::FirstEntry(GameObject& bullet) {
+  // Bullets gone since drop out, so the list stays as short as the bullets
+  // in flight.
+  std::erase_if(bulletsIn, [](const Ref<GameObject>& seen) { return !seen; });
+  for (const Ref<GameObject>& seen : bulletsIn) {
+    if (seen.Get() == &bullet) return false;
+  }
+  bulletsIn.emplace_back(&bullet);
+  return true;
 }
 
 void DummyTarget::Update() {

@@ -3,6 +3,8 @@
 // it is removed 10 s later.
 #pragma once
 
+#include <vector>
+
 #include "platform/component.h"
 #include "platform/game_object.h"
 #include "platform/math.h"
@@ -39,6 +41,8 @@ class DummyTarget final : public Behaviour {
 
  private:
   void DeathHandling();
+  // True the first time this bullet reaches the crow.
+  bool FirstEntry(GameObject& bullet);
 
   Vector3 positionTemp;
   Quaternion rotationTemp;
@@ -49,6 +53,9 @@ class DummyTarget final : public Behaviour {
   // The frame the killing bullet arrived; the death handling waits for a
   // later one.
   int hitFrame = -1;
+  // Bullets already answered: one crossing the trigger and the hit zones
+  // enters several colliders of this crow, and is still one bullet.
+  std::vector<Ref<GameObject>> bulletsIn;
 };
 
 }  // namespace rookshot

@@ -263,8 +263,9 @@ class GunHandler final : public Behaviour {
   void ZoomIn();
   void ZoomOut();
   // Fires when the gate is open and the gun is ready and loaded; an empty
-  // magazine starts the reload instead. True when a bullet left.
-  bool TryFire();
+  // magazine starts the reload instead. True when a bullet left. Without
+  // `mayFollow` the action camera leaves the shot alone.
+  bool TryFire(bool mayFollow = true);
   void Fire() { TryFire(); }
   void Reload();
   // The next gun, wrapping.

@@ -8,6 +8,8 @@
 // its top-right, and anchoredPosition / sizeDelta are canvas units with +y
 // upward, the way layouts are usually written. Results (ScreenRect, the
 // event system, the automation) are screen pixels from the top-left, y down.
+// A widget's world position (LaidOutPosition) is its pivot on the screen
+// plane: one unit a pixel, from the bottom-left, y up, z 0.
 //
 // The frame: the app's GUI phase calls UiUpdate(world) (layout, then the
 // pointer events of the frame, then button tints) before DispatchOnGUI.
@@ -93,14 +95,26 @@ class RectTransform : public Component {
   // The rectangle in its own local units (y up) as of the last pass.
   const Rect& LocalRect() const { return localRect_; }
 
+  // The last layout pass placed it: active, under an active canvas. The
+  // values above are from an older pass otherwise.
+  bool LaidOut() const { return pass_ == passes_; }
+  // The pivot in world units as of the last layout pass (see Axes above).
+  Vector3 LaidOutPosition() const;
+
   // Lays this rectangle out inside a parent rectangle (the parent's local
   // units) under the parent's frame; returns the frame of its children.
   UiFrame Layout(const Rect& parentRect, const UiFrame& parentFrame);
   void ClearLayout() { screenRect_ = {}; localRect_ = {}; }
 
  private:
+  friend class EventSystem;  // starts each pass
+
   Rect localRect_;
   Rect screenRect_;
+  Vector2 screenPivot_;  // pixels from the top-left
+  float screenHeight_ = 0;
+  uint64_t pass_ = 0;
+  static inline uint64_t passes_ = 1;
 };
 
 // Something drawn: an image or a text label. `tint` is set by the button

@@ -90,6 +90,31 @@ TEST_F(CrowTest, TwoBulletsKillOnceCountOnceTheFrameAfterTheHit) {
   EXPECT_TRUE(crow.GetComponent<Rigidbody>()->useGravity);
 }
 
+// Laid out as the crow prefab is: a trigger round the bird, and a body and a
+// head hit zone inside it that every bullet also crosses.
+TEST_F(CrowTest, BulletsThroughEveryColliderOfACrowEachReachItOnce) {
+  DummyTarget& crow = Crow({0, 0, 5}, [](GameObject& obj, DummyTarget&) {
+    obj.GetComponent<BoxCollider>()->size = {1, 1, 2};
+    GameObject& body = World::Current().CreateGameObject("Body", &obj.transform());
+    body.AddComponent<Hit_Body>().root = &obj;
+    body.AddComponent<BoxCollider>().size = {0.4f, 0.4f, 0.6f};
+    GameObject& head = World::Current().CreateGameObject("Head", &body.transform());
+    head.transform().SetLocalPosition({0, 0, -0.1f});
+    head.AddComponent<Hit_Head>().root = &obj;
+    head.AddComponent<SphereCollider>().radius = 0.15f;
+  });
+  Frames(1);
+  // Two at once: their entries into the crow's colliders come interleaved.
+  Fire();
+  Fire();
+  Frames(4);
+  ASSERT_EQ(Bullets(), 0);
+  EXPECT_TRUE(crow.isDead);
+  EXPECT_EQ(Audio::OneShotsPlayed("cry_a"), 1);
+  EXPECT_EQ(Audio::OneShotsPlayed("cry_b"), 1);
+  EXPECT_EQ(DummyTarget::noOfDeath, 1);
+}
+
 TEST_F(CrowTest, AStartleCrowFliesOnFromTheFirstBulletAndDiesOfTheSecond) {
   GameObject& a = world_->CreateGameObject("P0");
   GameObject& b = world_->CreateGameObject("P1");

@@ -2,6 +2,7 @@
 // hits, damage, sway and slow motion.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +57,9 @@ class KitTest : public WorldTest {
     Kit::Reset();
     Input::Reset();
     GunHandler::zoomed = false;
+    // The look is shared: a test that aimed leaves its angles behind.
+    FPSController::yaw = FPSController::pitch = FPSController::savedYaw = FPSController::savedPitch = 0;
+    FPSController::referenceRotation = Quaternion::Identity();
     InstallPhysics(world_);
   }
   ~KitTest() override {
@@ -106,6 +110,18 @@ class KitTest : public WorldTest {
     Shape<BoxCollider>(wall, false).size = {40, 40, 0.5f};
     receiver_ = &wall.AddComponent<HitReceiver>();
     wall.SetActive(true);
+  }
+  // A box the kit's default finder counts as live until one hit takes its
+  // hit point.
+  Damage& Target(const Vector3& at) {
+    GameObject& target = Make("Target");
+    target.SetActive(false);
+    target.transform().SetPosition(at);
+    Shape<BoxCollider>(target, false).size = {0.8f, 0.8f, 0.8f};
+    target.AddComponent<HitReceiver>().damage = 1;
+    Damage& damage = target.AddComponent<Damage>();
+    target.SetActive(true);
+    return damage;
   }
   // Runs frames until no bullet is left (or a bound).
   void FlyOut() {
@@ -435,15 +451,7 @@ TEST_F(KitTest, AShotLeadsAMovingTarget) {
 TEST_F(KitTest, KillAllShootsUntilNoTargetIsLeft) {
   Rig();
   std::vector<Damage*> targets;
-  for (float x : {-8.0f, 0.0f, 8.0f}) {
-    GameObject& target = Make("Target");
-    target.SetActive(false);
-    target.transform().SetPosition({x, 1.6f, 50});
-    Shape<BoxCollider>(target, false).size = {0.8f, 0.8f, 0.8f};
-    target.AddComponent<HitReceiver>().damage = 1;
-    targets.push_back(&target.AddComponent<Damage>());
-    target.SetActive(true);
-  }
+  for (float x : {-8.0f, 0.0f, 8.0f}) targets.push_back(&Target({x, 1.6f, 50}));
   targets[1]->hp = 2;  // takes two shots
 
   DriveHost host{[this] { Frames(1); }, kStep, nullptr};
@@ -457,6 +465,53 @@ TEST_F(KitTest, KillAllShootsUntilNoTargetIsLeft) {
   const DriveRun hopeless = RunDriveScript("kill-all\n", host);
   EXPECT_EQ(hopeless.status, 1);
   EXPECT_THAT(hopeless.lines.front(), ::testing::HasSubstr("kill-all: 1 live targets left after 12 shots"));
+}
+
+TEST_F(KitTest, KillAllNeverShowsTheShotsInSlowMotion) {
+  GunHandler& handler = Rig();
+  gun_->boltSeconds = 0.01f;
+  GameObject& cam = Make("ActionCam");
+  cam.AddComponent<Camera>().SetEnabled(false);
+  ActionCamera& action = cam.AddComponent<ActionCamera>();
+  handler.actionCamera = &action;
+  handler.actionChance = 1;
+  handler.actionMinDistance = 20;
+  for (float x : {-4.0f, 4.0f, 0.0f}) Target({x, 1.6f, 40});
+  // The first by `shoot`, which may slow down like a player's shot; the rest
+  // by kill-all, which leaves the clock at the normal scale at once.
+  DriveHost host{[this] { Frames(1); }, kStep, nullptr};
+  const DriveRun run = RunDriveScript("shoot\nkill-all\n", host);
+  EXPECT_EQ(run.status, 0) << run.lines.front();
+  EXPECT_TRUE(Kit::LiveTargets().empty());
+  EXPECT_FALSE(action.following());
+  EXPECT_FALSE(cam.GetComponent<Camera>()->enabled());
+  EXPECT_FLOAT_EQ(Time::timeScale, 1);
+}
+
+TEST_F(KitTest, ShootAndKillAllFailALineOnATargetWithNoPlaceToAimAt) {
+  Rig();
+  const float inf = std::numeric_limits<float>::infinity();
+  GameObject& lost = Make("Lost");
+  lost.transform().SetPosition({inf, 1.6f, 40});
+  struct Case {
+    const char* script;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"kill-all\n", "kill-all: 1 live targets left, none where a shot can be aimed"},
+      {"shoot\n", "shoot: no live target where a shot can be aimed"},
+      {"shoot #Lost\n", "shoot: Lost is where no shot can be aimed"},
+  };
+  Kit::SetTargetFinder([&] { return std::vector<GameObject*>{&lost}; });
+  DriveHost host{[this] { Frames(1); }, kStep, nullptr};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const DriveRun run = RunDriveScript(c.script, host);
+    EXPECT_EQ(run.status, 1);
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_THAT(run.lines.front(), ::testing::HasSubstr(c.says));
+  }
+  EXPECT_EQ(gun_->ammo, gun_->magazineSize);
 }
 
 TEST_F(KitTest, SlowMotionEndsOnATapAndLeavesAPauseAlone) {

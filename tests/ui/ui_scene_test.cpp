@@ -154,5 +154,41 @@ TEST_F(UiSceneTest, InactiveButtonCannotBePressedAndAMissingReceiverIsNamed) {
   EXPECT_EQ(log_.Count("UI: Play calls Menu.Play but no live Menu is active"), 1);
 }
 
+// 800 x 600 pixels at two a canvas unit: a widget's world position is its
+// pivot in pixels from the bottom-left, y up, on the screen plane.
+TEST_F(UiSceneTest, XYZOfAWidgetAreWhereTheLayoutPutsIt) {
+  Open();
+  world_->Find("Menu")->transform().SetPosition({3, 4, 5});
+  GameObject& shop = world_->Find("Canvas")->transform().Find("Shop")->gameObject();
+  world_->CreateGameObject("Marker", &shop.transform());
+  world_->Find("Canvas")->transform().Find("Cover")->gameObject().SetActive(false);
+  struct Case {
+    const char* line;
+    const char* says;  // "ok", or what the failed line reports
+  };
+  const Case cases[] = {
+      {"expect x(/Canvas/Play) == 400", "ok"},
+      {"expect y(/Canvas/Play) == 420", "ok"},
+      {"expect z(/Canvas/Play) == 0", "ok"},
+      {"expect y(/Canvas/Shop) == 180", "ok"},
+      {"expect x(/Canvas/Play/Label) == 400", "ok"},
+      {"expect y(/Canvas/Play/Label) == 420", "ok"},
+      // Not a widget: its Transform.
+      {"expect z(/Menu) == 5", "ok"},
+      {"expect x(/Canvas/Cover) == 400",
+       "FAIL t.drive:1: x(/Canvas/Cover): Cover is a widget that is not laid out (inactive, or under no active "
+       "canvas)"},
+      {"expect y(/Canvas/Shop/Marker) == 0",
+       "FAIL t.drive:1: y(/Canvas/Shop/Marker): Marker has no RectTransform of its own under the widget Shop, so no "
+       "place is laid out for it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const auto [out, status] = Drive(std::string(c.line) + "\n");
+    EXPECT_EQ(out.substr(0, out.find('\n')), c.says);
+    EXPECT_EQ(status, std::string(c.says) == "ok" ? 0 : 1);
+  }
+}
+
 }  // namespace
 }  // namespace rookshot::testing

@@ -219,7 +219,7 @@ bool HeadsForReceiver(const Vector3& origin, const Vector3& direction, float ran
 
 }  // namespace
 
-bool GunHandler::TryFire() {
+bool GunHandler::TryFire(bool mayFollow) {
   if (!Kit::InputOpen()) return false;
   Gun* gun = CurrentGun();
   if (gun == nullptr || state_ != GunState::kReady || !isActiveAndEnabled()) return false;
@@ -237,7 +237,10 @@ bool GunHandler::TryFire() {
   PlayAnimation(*gun, "fire");
   if (FPSController* look = Controller()) look->Kick(gun->recoil);
 
-  if (ActionCamera* action = actionCamera.Get(); action != nullptr && Random::Value() < actionChance &&
+  // Drawn even when it may not follow, so a seeded run draws the same
+  // numbers after the shot whoever fired it.
+  if (ActionCamera* action = actionCamera.Get();
+      action != nullptr && Random::Value() < actionChance && mayFollow &&
       HeadsForReceiver(origin, direction, gun->muzzleSpeed * gun->bulletLifetime, actionMinDistance)) {
     action->Follow(bullet);
   }

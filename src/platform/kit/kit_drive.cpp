@@ -1,5 +1,6 @@
 // `shoot [REF]` and `kill-all`: the automation aims the rig and fires real
 // bullets through the gun handler, the way a player would.
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -19,12 +20,16 @@ GunHandler& TheGun(Driver& driver, const std::string& command) {
   return *gun;
 }
 
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Null when no target is anywhere a shot can be aimed.
 GameObject* Nearest(const std::vector<GameObject*>& targets, const Vector3& from) {
   GameObject* best = nullptr;
-  float bestDistance = std::numeric_limits<float>::max();
+  float bestDistance = std::numeric_limits<float>::infinity();
   for (GameObject* t : targets) {
+    if (t == nullptr) continue;
     const float d = Vector3::Distance(t->transform().position(), from);
-    if (d < bestDistance) {
+    if (d < bestDistance && Finite(Kit::AimPoint(*t))) {
       bestDistance = d;
       best = t;
     }
@@ -42,7 +47,9 @@ bool RunWhile(Driver& driver, double seconds, Busy busy) {
   return true;
 }
 
-DriveResult ShootAt(Driver& driver, GunHandler& handler, GameObject& target, const std::string& command) {
+// `mayFollow`: whether the action camera may take the shot in slow motion.
+DriveResult ShootAt(Driver& driver, GunHandler& handler, GameObject& target, const std::string& command,
+                    bool mayFollow) {
   Ref<GunHandler> gun(&handler);
   Ref<GameObject> aimed(&target);
   auto gone = [&] { return !gun || !aimed; };
@@ -72,6 +79,9 @@ DriveResult ShootAt(Driver& driver, GunHandler& handler, GameObject& target, con
   const Vector3 origin = gun->MuzzlePosition();
   const Vector3 point = Kit::LeadPoint(*g, origin, now, drift);
   const Vector3 direction = (point - origin).Normalized();
+  if (!Finite(before) || !Finite(point)) {
+    return DriveResult::Failed(command + ": " + aimed->name() + " is where no shot can be aimed");
+  }
   // The sway moves the aim off the look; correct until they agree.
   for (int i = 0; i < 4; ++i) {
     const Vector2 want = look->AnglesFacing(direction);
@@ -80,7 +90,7 @@ DriveResult ShootAt(Driver& driver, GunHandler& handler, GameObject& target, con
     FPSController::pitch += want.y - got.y;
     look->Apply();
   }
-  if (!gun->TryFire()) return DriveResult::Failed(command + ": the gun did not fire");
+  if (!gun->TryFire(mayFollow)) return DriveResult::Failed(command + ": the gun did not fire");
   Ref<GameObject> bullet(gun->LastBullet());
   // Slow motion may stretch the flight; the action camera gives the clock back.
   RunWhile(driver, 60, [&] { return static_cast<bool>(bullet); });
@@ -96,13 +106,21 @@ DriveResult Shoot(Driver& driver, const DriveCommand& command) {
     target = driver.Resolve(*command.ref).object;
     if (target == nullptr) throw DriveError("shoot: " + command.ref->text + " names no object");
   } else {
-    target = Nearest(Kit::LiveTargets(), gun.MuzzlePosition());
-    if (target == nullptr) return DriveResult::Failed("shoot: no live target");
+    const std::vector<GameObject*> targets = Kit::LiveTargets();
+    if (targets.empty()) return DriveResult::Failed("shoot: no live target");
+    target = Nearest(targets, gun.MuzzlePosition());
+    if (target == nullptr) return DriveResult::Failed("shoot: no live target where a shot can be aimed");
   }
-  return ShootAt(driver, gun, *target, "shoot");
+  return ShootAt(driver, gun, *target, "shoot", true);
 }
 
+// Every shot without slow motion, and a slow view still running from an
+// earlier shot skipped, so the frames a script counts after it run at the
+// normal time scale.
 DriveResult KillAll(Driver& driver, const DriveCommand&) {
+  if (auto* gun = driver.CurrentWorld().FindObjectOfType<GunHandler>()) {
+    if (ActionCamera* action = gun->actionCamera.Get()) action->Skip();
+  }
   const size_t initial = Kit::LiveTargets().size();
   // A miss, or a target that takes two hits, still leaves room.
   const size_t bound = initial * 4 + 8;
@@ -114,7 +132,12 @@ DriveResult KillAll(Driver& driver, const DriveCommand&) {
                                  std::to_string(shots) + " shots");
     }
     GunHandler& gun = TheGun(driver, "kill-all");
-    DriveResult shot = ShootAt(driver, gun, *Nearest(targets, gun.MuzzlePosition()), "kill-all");
+    GameObject* target = Nearest(targets, gun.MuzzlePosition());
+    if (target == nullptr) {
+      return DriveResult::Failed("kill-all: " + std::to_string(targets.size()) +
+                                 " live targets left, none where a shot can be aimed");
+    }
+    DriveResult shot = ShootAt(driver, gun, *target, "kill-all", false);
     if (shot.kind == DriveResult::Kind::kFailed) return shot;
   }
 }

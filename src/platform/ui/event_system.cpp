@@ -65,6 +65,7 @@ void EventSystem::Reset() {
 }
 
 void EventSystem::Layout(World& world) {
+  ++RectTransform::passes_;
   nodes_.clear();
   drawList_.clear();
   selectables_.clear();

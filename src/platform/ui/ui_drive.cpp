@@ -84,6 +84,30 @@ Graphic& GraphicOf(Driver& driver, const DriveExpr& expr) {
   throw DriveError(expr.function + "(" + expr.argText + "): " + object.name() + " has no Image or Text");
 }
 
+// x, y and z of a widget: where the layout puts it, not the Transform the
+// layout leaves alone. Anything else by its Transform.
+DriveEvaluator WorldAxis(float Vector3::*axis) {
+  return [axis](Driver& driver, const DriveExpr& expr) {
+    GameObject& object = Target(driver, expr);
+    const auto* rect = object.GetComponent<RectTransform>();
+    const std::string what = expr.function + "(" + expr.argText + "): " + object.name();
+    if (rect == nullptr) {
+      for (const Transform* up = object.transform().parent(); up != nullptr; up = up->parent()) {
+        if (up->gameObject().GetComponent<RectTransform>() != nullptr) {
+          throw DriveError(what + " has no RectTransform of its own under the widget " + up->gameObject().name() +
+                           ", so no place is laid out for it");
+        }
+      }
+      return RenderDriveFloat(object.transform().position().*axis, true);
+    }
+    UiLayout(driver.CurrentWorld());
+    if (!rect->LaidOut()) {
+      throw DriveError(what + " is a widget that is not laid out (inactive, or under no active canvas)");
+    }
+    return RenderDriveFloat(rect->LaidOutPosition().*axis, true);
+  };
+}
+
 std::string TextOf(Driver& driver, const DriveExpr& expr) {
   GameObject& object = Target(driver, expr);
   // A button's label is usually its child.
@@ -117,6 +141,9 @@ Button* FindBoundButton(World& world, std::string_view type, std::string_view me
 }
 
 void RegisterUiDrive(DriveTable& table) {
+  table.SetEvaluator("x", WorldAxis(&Vector3::x));
+  table.SetEvaluator("y", WorldAxis(&Vector3::y));
+  table.SetEvaluator("z", WorldAxis(&Vector3::z));
   table.SetHandler("press", RunPress);
   table.SetHandler("tap", RunTap);
   table.SetEvaluator("text", TextOf);

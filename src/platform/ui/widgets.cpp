@@ -46,8 +46,13 @@ UiFrame RectTransform::Layout(const Rect& parent, const UiFrame& pf) {
   const Vector2 a = frame.Apply(min);
   const Vector2 b = frame.Apply(min + own);
   screenRect_ = Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+  screenPivot_ = frame.Apply(pivotAt);
+  screenHeight_ = static_cast<float>(Screen::height());
+  pass_ = passes_;
   return frame;
 }
+
+Vector3 RectTransform::LaidOutPosition() const { return {screenPivot_.x, screenHeight_ - screenPivot_.y, 0}; }
 
 int Text::EstimateLineCount(float widthPixels) const {
   const float em = static_cast<float>(fontSize > 0 ? fontSize : 1);
