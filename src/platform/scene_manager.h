@@ -8,6 +8,7 @@
 // and the new ones wake. Both finish in the "scene loads" phase of a frame.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,9 +42,13 @@ class BuildList {
   const std::string& Startup() const { return startup_; }
   const std::string& Classic() const { return classic_; }
   void Add(SceneEntry entry) { scenes_.push_back(std::move(entry)); }
+  // "list:line:column" where the list names a scene's file, for problems
+  // with the file itself; empty for an entry added in code.
+  std::string FilePlace(std::string_view name) const;
 
  private:
   std::vector<SceneEntry> scenes_;
+  std::map<std::string, std::string, std::less<>> filePlaces_;
   std::string startup_;
   std::string classic_;
 };
@@ -73,7 +78,8 @@ class SceneManager {
 
   // Reads every scene and prefab of the build list and checks them against
   // the component declarations; the first problem as "file:line:column:
-  // message", or nothing.
+  // message", or nothing. A scene file that does not exist is a problem at
+  // its line in the build list.
   std::optional<std::string> CheckAll() const;
   std::vector<std::string> CheckAllProblems() const;
 
