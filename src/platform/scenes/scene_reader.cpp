@@ -20,8 +20,9 @@ namespace {
 
 constexpr int kMaxDepth = yaml::kMaxDepth;
 // Objects one scene or prefab file may make, its prefab instances' trees
-// included. The largest level makes a few thousand; instances of instances
-// a dozen deep would make millions and fill memory before the check ends.
+// included. The largest shipped scene makes under a thousand; instances of
+// instances a dozen deep would make millions and fill memory before the
+// check ends.
 constexpr size_t kMaxObjectsPerFile = 100000;
 
 std::string KindName(const FieldType& type) {
