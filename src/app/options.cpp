@@ -1,7 +1,7 @@
 #include "app/options.h"
 
 #include <charconv>
-#include <cstdio>
+#include <string_view>
 
 namespace rookshot {
 namespace {
@@ -13,6 +13,16 @@ ParseResult Fail(const std::string& message) {
   result.exitCode = kUsageError;
   result.output = "rookshot: " + message + "\n" + UsageText();
   return result;
+}
+
+// Digits alone, in an int's range; nothing for a sign, a space or an overflow.
+std::optional<int> WholeNumber(std::string_view text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
 }
 
 }  // namespace
@@ -81,31 +91,32 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       result.options.autoplay = true;
     } else if (name == "--loop") {
       auto text = takeValue();
-      int loops = 0;
-      const char* end = text ? text->data() + text->size() : nullptr;
-      if (!text || text->empty() || std::from_chars(text->data(), end, loops).ptr != end || loops < 1) {
-        return Fail("--loop needs a whole number of runs from 1 up");
-      }
-      result.options.loops = loops;
+      const std::optional<int> loops = text ? WholeNumber(*text) : std::nullopt;
+      if (!loops || *loops < 1) return Fail("--loop needs a whole number of runs from 1 up");
+      result.options.loops = *loops;
       loopGiven = true;
     } else if (name == "--scene" || name == "--drive" || name == "--ads" || name == "--payment") {
       auto text = takeValue();
       if (!text || text->empty()) return Fail(name + " needs a value");
+      // All digits is a build index, which must fit an int.
+      if (name == "--scene" && text->find_first_not_of("0123456789") == std::string::npos &&
+          !WholeNumber(*text).has_value()) {
+        return Fail("--scene " + *text + " is past any build index");
+      }
       (name == "--scene"   ? result.options.scene
        : name == "--drive" ? result.options.drive
        : name == "--ads"   ? result.options.ads
                            : result.options.payment) = *text;
     } else if (name == "--size") {
       auto text = takeValue();
-      int w = 0;
-      int h = 0;
-      char tail = 0;
-      if (!text || std::sscanf(text->c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 160 || h < 120 || w > 16384 ||
-          h > 16384) {
+      const size_t x = text ? text->find('x') : std::string::npos;
+      const std::optional<int> w = x == std::string::npos ? std::nullopt : WholeNumber(text->substr(0, x));
+      const std::optional<int> h = x == std::string::npos ? std::nullopt : WholeNumber(text->substr(x + 1));
+      if (!w || !h || *w < 160 || *h < 120 || *w > 16384 || *h > 16384) {
         return Fail("--size needs WIDTHxHEIGHT in pixels, e.g. 1280x720");
       }
-      result.options.width = w;
-      result.options.height = h;
+      result.options.width = *w;
+      result.options.height = *h;
     } else if (name == "--prefs") {
       auto path = takeValue();
       if (!path || path->empty()) return Fail("--prefs needs a file path");

@@ -167,7 +167,8 @@ void MenuController::noBtnClickedQuitDialog() {
 
 void MenuController::levelBtnClicked(int btn) {
   for (int i = 0; i < static_cast<int>(levelBtns.size()); ++i) {
-    if (i == btn - 1) {
+    // Not btn - 1: a binding or a script may pass any int, the least included.
+    if (i + 1 == btn) {
       SetButtonAlpha(levelBtns, i, kHighlightAlpha);
       selectedLevel = btn;
     } else {

@@ -186,6 +186,8 @@ std::string DrivePlaceText(const DrivePlace& place);
 std::string RenderDriveFloat(double value, bool single);  // single: float precision
 // True when `text` is a decimal number (no inf, nan or hex); sets *value.
 bool ReadDriveNumber(std::string_view text, double* value);
+// The same for a float: false too past its range, where it would turn to infinity.
+bool ReadDriveFloat(std::string_view text, float* value);
 bool DriveCompare(std::string_view actual, DriveOp op, std::string_view expected);
 
 // The object a REF names, and the component when it names one.

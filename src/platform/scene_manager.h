@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,9 +47,13 @@ class BuildList {
   const std::string& Startup() const { return startup_; }
   const std::string& Classic() const { return classic_; }
   void Add(SceneEntry entry) { scenes_.push_back(std::move(entry)); }
+  // "list:line:column" where the list names a scene's file, for problems
+  // with the file itself; empty for an entry added in code.
+  std::string FilePlace(std::string_view name) const;
 
  private:
   std::vector<SceneEntry> scenes_;
+  std::map<std::string, std::string, std::less<>> filePlaces_;
   std::string startup_;
   std::string classic_;
 };
@@ -78,7 +83,8 @@ class SceneManager {
 
   // Reads every scene and prefab of the build list and checks them against
   // the component declarations; the first problem as "file:line:column:
-  // message", or nothing.
+  // message", or nothing. A scene file that does not exist is a problem at
+  // its line in the build list.
   std::optional<std::string> CheckAll() const;
   std::vector<std::string> CheckAllProblems() const;
   // The first scene or prefab file that is there but cannot be read (a

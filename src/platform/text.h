@@ -22,4 +22,11 @@ inline std::string_view TakeLine(std::string_view& text) {
   return line;
 }
 
+// `text` without the byte-order mark some editors put in front.
+inline std::string_view SkipByteOrderMark(std::string_view text) {
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (text.starts_with(kBom)) text.remove_prefix(kBom.size());
+  return text;
+}
+
 }  // namespace rookshot

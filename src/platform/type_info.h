@@ -254,8 +254,16 @@ struct MethodArg {
 
   static MethodArg None() { return {}; }
   static MethodArg Int(int v) { return {ArgKind::kInt, v, static_cast<float>(v), {}}; }
-  static MethodArg Float(float v) { return {ArgKind::kFloat, static_cast<int>(v), v, {}}; }
+  static MethodArg Float(float v) { return {ArgKind::kFloat, IntTowardZero(v), v, {}}; }
   static MethodArg String(std::string_view v) { return {ArgKind::kString, 0, 0, v}; }
+
+  // Held to an int's range (NaN: 0): a cast past it is undefined.
+  static int IntTowardZero(float v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483648.0f) return INT32_MAX;
+    if (v <= -2147483648.0f) return INT32_MIN;
+    return static_cast<int>(v);
+  }
 };
 
 struct MethodInfo {

@@ -34,6 +34,11 @@ TEST(OptionsTest, ParsesEveryFlagAndRejectsTheRest) {
       {{"--headless=yes"}, 2, "unknown option"},
       {{"--size", "800"}, 2, "--size needs WIDTHxHEIGHT"},
       {{"--size", "800x600x2"}, 2, "--size needs WIDTHxHEIGHT"},
+      // Past an int, a number must not wrap round into a size that fits.
+      {{"--size", "4294967936x720"}, 2, "--size needs WIDTHxHEIGHT"},
+      {{"--size", "1280x4294967416"}, 2, "--size needs WIDTHxHEIGHT"},
+      {{"--scene", "2147483648"}, 2, "--scene 2147483648 is past any build index"},
+      {{"--scene", "99999999999999999999"}, 2, "--scene 99999999999999999999 is past any build index"},
       {{"--drive"}, 2, "--drive needs a value"},
       {{"--autoplay", "--loop", "0"}, 2, "--loop needs a whole number"},
       {{"--autoplay", "--loop", "2x"}, 2, "--loop needs a whole number"},
@@ -70,6 +75,8 @@ TEST(OptionsTest, ParsesEveryFlagAndRejectsTheRest) {
   EXPECT_TRUE(autoplay.options.autoplay);
   EXPECT_EQ(autoplay.options.loops, 3);
   EXPECT_EQ(ParseOptions({"--autoplay"}).options.loops, 1);
+  EXPECT_EQ(ParseOptions({"--scene", "2147483647"}).options.scene, "2147483647");
+  EXPECT_EQ(ParseOptions({"--scene", "Level2"}).options.scene, "Level2");
 }
 
 // --help names every flag the parser takes, each on a line of its own.

@@ -1,4 +1,5 @@
 // Messages, finding, references and random draws.
+#include <cmath>
 #include <set>
 
 #include "platform/random.h"
@@ -70,6 +71,19 @@ TEST_F(MessageTest, ArgumentsFollowTheDeclaredParameter) {
     } else {
       EXPECT_THAT(log_.Lines(), IsEmpty());
     }
+  }
+}
+
+// A float argument's int is read toward zero and held to an int's range,
+// never cast past it.
+TEST(MethodArgTest, AFloatsIntStaysInAnIntsRange) {
+  const std::pair<float, int> cases[] = {
+      {2.7f, 2}, {-2.7f, -2}, {3e9f, INT32_MAX}, {-3e9f, INT32_MIN}, {1e38f, INT32_MAX}, {std::nanf(""), 0},
+  };
+  for (const auto& [given, expected] : cases) {
+    const MethodArg arg = MethodArg::Float(given);
+    EXPECT_EQ(arg.i, expected) << given;
+    EXPECT_EQ(arg.kind, ArgKind::kFloat);
   }
 }
 

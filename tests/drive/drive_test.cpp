@@ -339,6 +339,10 @@ TEST_F(DriveTest, FailedLinesPrintWhereAndWhyAndTheScriptGoesOn) {
       {"expect @Probe.hits == $nobody", "unknown $nobody (remember it first)"},
       {"call Probe.Add x", "Probe.Add takes an int, got \"x\""},
       {"call Probe.Add", "Probe.Add needs an int argument"},
+      {"call Probe.Add 2147483648", "Probe.Add takes an int, got \"2147483648\""},
+      // Past a float's range a number would turn to infinity.
+      {"call Probe.Scale 1e39", "Probe.Scale takes a number, got \"1e39\""},
+      {"set Probe.countdown -1e39", "Probe.countdown takes a number, got \"-1e39\""},
       {"call Probe.Fly", "Probe has no method \"Fly\""},
       {"call Target.Hit", "Target has no method \"Hit\""},
       {"call Probe.Explode", "call: boom"},
@@ -361,6 +365,8 @@ TEST_F(DriveTest, FailedLinesPrintWhereAndWhyAndTheScriptGoesOn) {
   EXPECT_EQ(outcome.lines, expected);
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(probe_->hits, 3);  // the failed calls changed nothing
+  EXPECT_EQ(probe_->speed, 0.5f);
+  EXPECT_EQ(Probe::countdown, 1.0f / 60.0f);
 }
 
 TEST_F(DriveTest, WaitUntilRunsFramesUntilTheCheckHoldsOrTimesOut) {
@@ -417,6 +423,7 @@ TEST(DriveParseTest, ABadLineIsReportedWithFileAndLine) {
       {"expect log(a == 1", "unbalanced brackets in \"log(a == 1\""},
       {"wait-until @Probe.hits == 3 max soon", "bad number \"soon\""},
       {"tap 10 x", "bad number \"x\""},
+      {"tap 1e39 10", "bad number \"1e39\""},
       {"call Probe", "expected Type.name, got \"Probe\""},
       {"remember 1x! @Probe.hits", "bad name \"1x!\" (letters, digits and _)"},
       {"pref set k float 1", "pref set: expected int or string, got \"float\""},
@@ -428,6 +435,27 @@ TEST(DriveParseTest, ABadLineIsReportedWithFileAndLine) {
         DriveScript::Parse("frames 1\n# a comment\n\n  " + line + "\nframes 1\n", "t.drive");
     EXPECT_FALSE(parsed.script) << line;
     EXPECT_EQ(parsed.error, "t.drive:4: " + why);
+  }
+}
+
+// Editors on some systems save a byte-order mark in front of the first line;
+// only there is it skipped.
+TEST(DriveParseTest, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    std::string text;
+    std::string error;  // empty: it parses
+  };
+  const Case cases[] = {
+      {bom + "frames 1\n", ""},
+      {bom + "# a comment\nframes 1\n", ""},
+      {bom + "\nframes 1\n", ""},
+      {"frames 1\n" + bom + "frames 1\n", "t.drive:2: unknown command \"" + bom + "frames\""},
+  };
+  for (const Case& c : cases) {
+    const DriveParseResult parsed = DriveScript::Parse(c.text, "t.drive");
+    EXPECT_EQ(parsed.error, c.error) << c.text;
+    EXPECT_EQ(parsed.script.has_value(), c.error.empty()) << c.text;
   }
 }
 

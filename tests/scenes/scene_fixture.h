@@ -41,10 +41,12 @@ class Crow : public Behaviour {
         .Field("prices", &Crow::prices)
         .Field("onTap", &Crow::onTap)
         .Method("Caw", &Crow::Caw)
-        .Method("Hop", &Crow::Hop);
+        .Method("Hop", &Crow::Hop)
+        .Method("Glide", &Crow::Glide);
   }
   void Caw() {}
   void Hop(int) {}
+  void Glide(float) {}
   void Awake() override { awakeCount++; }
 
   float speed = 1;

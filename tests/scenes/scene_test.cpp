@@ -184,6 +184,21 @@ const BrokenCase kBroken[] = {
      "scenes/Broken.yaml:5:26: Crow.Hop takes a whole number, not \"high\""},
     {"ActiveIsNotABool", "objects:\n  - name: A\n    active: maybe\n",
      "scenes/Broken.yaml:3:13: \"active\" wants true or false, not \"maybe\""},
+    // Numbers a float cannot hold would read as infinity.
+    {"ScalePastAFloat", "objects:\n  - name: A\n    transform: {scale: [1, 1e39, 1]}\n",
+     "scenes/Broken.yaml:3:28: the number 1e39 is too large (at most about 3.4e38)"},
+    {"FieldPastAFloat",
+     "objects:\n  - name: A\n    components:\n      - type: Crow\n        fields: {speed: -4e38}\n",
+     "scenes/Broken.yaml:5:25: the number -4e38 is too large (at most about 3.4e38)"},
+    {"ColourPastAFloat",
+     "objects:\n  - name: A\n    components:\n      - type: Crow\n        fields: {tint: [1, 1, 1, 1e39]}\n",
+     "scenes/Broken.yaml:5:34: the number 1e39 is too large (at most about 3.4e38)"},
+    {"HandlerArgumentPastAFloat",
+     "objects:\n  - name: A\n    components:\n      - type: Crow\n        fields: {onTap: [Crow.Glide(1e39)]}\n",
+     "scenes/Broken.yaml:5:26: the number 1e39 is too large (at most about 3.4e38)"},
+    {"HandlerArgumentPastAnInt",
+     "objects:\n  - name: A\n    components:\n      - type: Crow\n        fields: {onTap: [Crow.Hop(2147483648)]}\n",
+     "scenes/Broken.yaml:5:26: Crow.Hop takes a whole number, not \"2147483648\""},
 };
 
 class BrokenFiles : public SceneTest, public ::testing::WithParamInterface<BrokenCase> {};
@@ -240,6 +255,26 @@ TEST_F(SceneTest, APrefabWhoseRootIsAnotherPrefabKeepsBothFilesReferences) {
     EXPECT_EQ(crow->waypoints[0].Get(), &flyer->transform());
     EXPECT_EQ(crow->waypoints[1].Get(), flyer->transform().Find("Beak"));
   }
+}
+
+// Ten instances a level: each prefab file makes ten times the objects of the
+// one below it, and the check stops at the instance that passes the bound
+// instead of filling memory.
+TEST_F(SceneTest, InstancesOfInstancesPastTheBoundAreReportedWhereTheyPassIt) {
+  Write("prefabs/Nest0.yaml", "objects:\n  - name: Twig\n");
+  for (int level = 1; level <= 6; ++level) {
+    std::string text = "objects:\n  - name: Nest\n    children:\n";
+    for (int i = 0; i < 10; ++i) text += "      - prefab: Nest" + std::to_string(level - 1) + "\n";
+    Write("prefabs/Nest" + std::to_string(level) + ".yaml", text);
+  }
+  Write("scenes/Tree.yaml", "objects:\n  - prefab: Nest6\n");
+  Write("scenes/Grove.yaml", "objects:\n  - prefab: Nest4\n  - prefab: Nest4\n");
+  SceneManager& scenes = Start({"Tree", "Grove"});
+  // Nest5: one object and nine of Nest4's 11111 make 100000; the tenth is one too many.
+  EXPECT_EQ(FirstProblem(), "prefabs/Nest5.yaml:13:17: this instance of \"Nest4\" takes the file past 100000 objects");
+  EXPECT_FALSE(scenes.LoadSceneNow("Tree"));
+  ASSERT_TRUE(scenes.LoadSceneNow("Grove"));
+  EXPECT_EQ(world_->FindObjectsOfType(TypeOf<Transform>()).size(), 22222u);
 }
 
 TEST_F(SceneTest, NestingTooDeepIsReportedWhereItStarts) {
@@ -344,6 +379,21 @@ TEST_F(SceneTest, HeldActivationsWaitForACheckRunningBesideThem) {
   scenes.HoldActivations(true);
   EXPECT_TRUE(scenes.LoadSceneNow("One"));
   EXPECT_EQ(scenes.ActiveSceneName(), "One");
+}
+
+// The scene file is looked for where the build list names it, so that is
+// where a missing one is reported.
+TEST_F(SceneTest, AMissingSceneFileIsReportedAtItsLineInTheBuildList) {
+  Write("scenes/Here.yaml", "objects:\n  - name: A\n");
+  Write("build.yaml", "scenes:\n  - {name: Here, file: scenes/Here.yaml}\n  - {name: Gone, file: scenes/Gone.yaml}\n");
+  std::string error;
+  std::optional<BuildList> builds = BuildList::Load(root_ + "/build.yaml", &error);
+  ASSERT_TRUE(builds) << error;
+  world_ = std::make_unique<World>();
+  manager_ = std::make_unique<SceneManager>(*world_, *builds, root_);
+  EXPECT_EQ(FirstProblem(), "build.yaml:3:24: scene \"Gone\" names a missing file " + root_ + "/scenes/Gone.yaml");
+  EXPECT_EQ(manager_->CheckAllProblems().size(), 1u);
+  EXPECT_TRUE(manager_->LoadSceneNow("Here"));
 }
 
 TEST(BuildListTest, ReadsNamesIndicesAndTheStartupScene) {

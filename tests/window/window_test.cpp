@@ -29,6 +29,7 @@
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/screen.h"
+#include "platform/settings.h"
 #include "platform/ui.h"
 #include "platform/world.h"
 
@@ -482,6 +483,42 @@ TEST_F(AdsDrawingTest, ABannerIsALabelledStripAtItsEdge) {
     EXPECT_EQ(Marked(other, black), 0) << "nothing at the other edge";
     banner.Destroy();
     for (GameObject* root : world_->Roots()) world_->DestroyImmediate(*root);
+  }
+}
+
+// A word the [window] section does not know keeps the default and is
+// reported where it was written, never read as false.
+TEST(WindowConfigTest, SwitchesReadTheirWordsAndReportTheRestWithTheirLine) {
+  struct Case {
+    const char* line;
+    bool vsync;
+    bool fullscreen;
+    bool shadows;
+    const char* logged;  // empty: nothing
+  };
+  const Case cases[] = {
+      {"", true, false, true, ""},
+      {"vsync = false", false, false, true, ""},
+      {"fullscreen = yes", true, true, true, ""},
+      {"shadows = off", true, false, false, ""},
+      {"shadows = 0", true, false, false, ""},
+      {"vsync = maybe", true, false, true, "settings.ini:2: vsync must be true or false, got 'maybe'"},
+      {"shadows = nope", true, false, true, "settings.ini:2: shadows must be true or false, got 'nope'"},
+      {"vsynch = false", true, false, true, "settings.ini:2: unknown window key 'vsynch'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    LogCapture log;
+    const WindowConfig config =
+        WindowConfig::FromSettings(Settings::FromText(std::string("[window]\n") + c.line + "\n", "settings.ini"));
+    EXPECT_EQ(config.vsync, c.vsync);
+    EXPECT_EQ(config.fullscreen, c.fullscreen);
+    EXPECT_EQ(config.shadows, c.shadows);
+    if (*c.logged == '\0') {
+      EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+    } else {
+      EXPECT_EQ(log.Count(c.logged), 1) << (log.Lines().empty() ? "nothing logged" : log.Lines().front());
+    }
   }
 }
 

@@ -135,11 +135,14 @@ void TapSyntax(DriveReader& reader, DriveCommand& command, const DriveTable&) {
   const std::string rest = reader.Rest();
   DriveReader words(rest, "");
   const std::string first = words.Word();
-  double x = 0;
-  double y = 0;
-  if (!words.AtEnd() && ReadDriveNumber(first, &x)) {
+  double number = 0;
+  if (!words.AtEnd() && ReadDriveNumber(first, &number)) {
     const std::string second = words.Word();
-    if (!ReadDriveNumber(second, &y)) throw DriveError("bad number \"" + second + "\"");
+    // The point is taken in float pixels.
+    float x = 0;
+    float y = 0;
+    if (!ReadDriveFloat(first, &x)) throw DriveError("bad number \"" + first + "\"");
+    if (!ReadDriveFloat(second, &y)) throw DriveError("bad number \"" + second + "\"");
     if (!words.AtEnd()) reader.Usage();
     command.numbers = {x, y};
     return;
@@ -242,9 +245,9 @@ DriveResult RunCall(Driver& driver, const DriveCommand& command) {
     }
     case ArgKind::kFloat: {
       need("a number");
-      double value = 0;
-      if (!ReadDriveNumber(text, &value)) throw DriveError(what + " takes a number, got \"" + text + "\"");
-      arg = MethodArg::Float(static_cast<float>(value));
+      float value = 0;
+      if (!ReadDriveFloat(text, &value)) throw DriveError(what + " takes a number, got \"" + text + "\"");
+      arg = MethodArg::Float(value);
       break;
     }
     case ArgKind::kString:

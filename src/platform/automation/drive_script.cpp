@@ -363,6 +363,7 @@ DriveParseResult DriveScript::Parse(std::string_view text, std::string fileName,
   DriveScript script;
   script.fileName_ = std::move(fileName);
   int lineNumber = 0;
+  text = SkipByteOrderMark(text);
   while (!text.empty()) {
     const std::string_view raw = TakeLine(text);
     ++lineNumber;

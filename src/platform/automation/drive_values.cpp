@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "platform/assets.h"
 #include "platform/automation.h"
@@ -40,11 +41,9 @@ std::array<float, N> Floats(std::string_view text, std::string_view what) {
   std::array<float, N> out{};
   for (size_t i = 0; i < N; ++i) {
     const size_t comma = text.find(',');
-    double value = 0;
-    if ((comma == std::string_view::npos) != (i + 1 == N) || !ReadDriveNumber(text.substr(0, comma), &value)) {
+    if ((comma == std::string_view::npos) != (i + 1 == N) || !ReadDriveFloat(text.substr(0, comma), &out[i])) {
       throw DriveError(std::string(what) + " takes " + std::to_string(N) + " numbers separated by commas");
     }
-    out[i] = static_cast<float>(value);
     if (comma != std::string_view::npos) text.remove_prefix(comma + 1);
   }
   return out;
@@ -67,6 +66,13 @@ bool ReadDriveNumber(std::string_view text, double* value) {
   if (!(c >= '0' && c <= '9') && c != '.') return false;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *value);
   return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool ReadDriveFloat(std::string_view text, float* value) {
+  double number = 0;
+  if (!ReadDriveNumber(text, &number) || std::fabs(number) > std::numeric_limits<float>::max()) return false;
+  *value = static_cast<float>(number);
+  return true;
 }
 
 bool DriveCompare(std::string_view actual, DriveOp op, std::string_view expected) {
@@ -154,7 +160,6 @@ FieldValue ParseDriveFieldValue(const FieldType& type, std::string_view text, st
   auto bad = [&](const char* expected) {
     return DriveError(std::string(what) + " takes " + expected + ", got \"" + std::string(text) + "\"");
   };
-  double number = 0;
   switch (type.isArray ? FieldKind::kAsset : type.kind) {
     case FieldKind::kBool:
       if (text != "true" && text != "false") throw bad("true or false");
@@ -171,8 +176,7 @@ FieldValue ParseDriveFieldValue(const FieldType& type, std::string_view text, st
       return value;
     }
     case FieldKind::kFloat:
-      if (!ReadDriveNumber(text, &number)) throw bad("a number");
-      value.number = static_cast<float>(number);
+      if (!ReadDriveFloat(text, &value.number)) throw bad("a number");
       return value;
     case FieldKind::kString:
       value.text = std::string(text);

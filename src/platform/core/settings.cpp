@@ -16,9 +16,7 @@ Settings Settings::FromText(std::string_view text, std::string_view sourceName) 
     Log(sourceName, ":", lineNumber, ": ", message, ": '", line, "'");
   };
 
-  // Editors on some systems put a byte-order mark in front.
-  constexpr std::string_view kBom = "\xEF\xBB\xBF";
-  if (text.starts_with(kBom)) text.remove_prefix(kBom.size());
+  text = SkipByteOrderMark(text);
 
   while (!text.empty()) {
     const std::string_view raw = TakeLine(text);

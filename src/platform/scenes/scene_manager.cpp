@@ -52,6 +52,8 @@ std::optional<BuildList> BuildList::Load(const std::string& path, std::string* e
       const std::string name = entry["name"].Scalar();
       if (builds.Find(name) != nullptr) throw LoadError(scenes::At(path, entry["name"], "scene \"" + name + "\" is listed twice"));
       builds.Add({name, static_cast<int>(builds.Scenes().size()), folder + "/" + entry["file"].Scalar()});
+      const scenes::Problem listed = scenes::At(path, entry["file"], "");
+      builds.filePlaces_[name] = listed.file + ":" + std::to_string(listed.line) + ":" + std::to_string(listed.column);
     }
     if (const yaml::Node startup = root["startup"]) {
       if (!startup.IsScalar() || builds.Find(startup.Scalar()) == nullptr) {
@@ -72,6 +74,11 @@ std::optional<BuildList> BuildList::Load(const std::string& path, std::string* e
     if (error != nullptr) *error = e.what();
     return std::nullopt;
   }
+}
+
+std::string BuildList::FilePlace(std::string_view name) const {
+  auto it = filePlaces_.find(name);
+  return it == filePlaces_.end() ? std::string() : it->second;
 }
 
 const SceneEntry* BuildList::Find(std::string_view name) const {
@@ -296,6 +303,12 @@ std::vector<std::string> SceneManager::CheckAllProblems() const {
   std::vector<std::string> problems;
   DocReader reader;
   for (const SceneEntry& entry : impl_->builds.Scenes()) {
+    std::error_code ec;
+    const std::string listed = impl_->builds.FilePlace(entry.name);
+    if (!listed.empty() && std::filesystem::status(entry.file, ec).type() == std::filesystem::file_type::not_found) {
+      problems.push_back(listed + ": scene \"" + entry.name + "\" names a missing file " + entry.file);
+      continue;
+    }
     try {
       reader.ReadSceneFile(entry.file);
     } catch (const LoadError& e) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "platform/assets.h"
@@ -19,6 +20,11 @@ namespace rookshot::scenes {
 namespace {
 
 constexpr int kMaxDepth = yaml::kMaxDepth;
+// Objects one scene or prefab file may make, its prefab instances' trees
+// included. The largest shipped scene makes under a thousand; instances of
+// instances a dozen deep would make millions and fill memory before the
+// check ends.
+constexpr size_t kMaxObjectsPerFile = 100000;
 
 std::string KindName(const FieldType& type) {
   switch (type.kind) {
@@ -84,7 +90,16 @@ yaml::Node ParseYaml(const std::string& file, const std::string& text) {
 
 namespace {
 
-bool ToDouble(const yaml::Node& node, double& out) {
+// Past this a number read into a float would be infinity: a crow scaled by
+// it is never hit.
+bool FitsAFloat(double value) { return std::fabs(value) <= std::numeric_limits<float>::max(); }
+
+LoadError PastAFloat(const std::string& file, const yaml::Node& node, std::string_view text) {
+  return LoadError(At(file, node, "the number " + std::string(text) + " is too large (at most about 3.4e38)"));
+}
+
+// False when the node is not a number; throws when it is one no float holds.
+bool ToDouble(const std::string& file, const yaml::Node& node, double& out) {
   if (!node.IsScalar()) return false;
   const std::string& s = node.Scalar();
   if (s.empty()) return false;
@@ -92,7 +107,9 @@ bool ToDouble(const yaml::Node& node, double& out) {
   const char* end = begin + s.size();
   if (*begin == '+') ++begin;
   auto [ptr, ec] = std::from_chars(begin, end, out);
-  return ec == std::errc() && ptr == end && std::isfinite(out);
+  if (ec != std::errc() || ptr != end || !std::isfinite(out)) return false;
+  if (!FitsAFloat(out)) throw PastAFloat(file, node, s);
+  return true;
 }
 
 bool ToInt(const yaml::Node& node, int& out) {
@@ -105,11 +122,11 @@ bool ToInt(const yaml::Node& node, int& out) {
   return ec == std::errc() && ptr == end && begin != end;
 }
 
-bool ToFloats(const yaml::Node& node, size_t minCount, size_t maxCount, float* out) {
+bool ToFloats(const std::string& file, const yaml::Node& node, size_t minCount, size_t maxCount, float* out) {
   if (!node.IsSequence() || node.size() < minCount || node.size() > maxCount) return false;
   for (size_t i = 0; i < node.size(); ++i) {
     double d = 0;
-    if (!ToDouble(node[i], d)) return false;
+    if (!ToDouble(file, node[i], d)) return false;
     out[i] = static_cast<float>(d);
   }
   return true;
@@ -126,6 +143,7 @@ struct DocReader::Context {
   std::string file;
   int scope = 0;
   std::shared_ptr<const std::string> fileName;  // shared by every field of the file
+  size_t objects = 0;  // made so far, every prefab instance's whole tree included
 };
 
 DocReader::DocReader() = default;
@@ -171,9 +189,10 @@ MethodBinding ReadBinding(const yaml::Node& node, const std::string& file) {
     case ArgKind::kFloat: {
       double d = 0;
       auto [ptr, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), d);
-      if (ec != std::errc() || ptr != arg.data() + arg.size() || arg.empty()) {
+      if (ec != std::errc() || ptr != arg.data() + arg.size() || arg.empty() || !std::isfinite(d)) {
         throw fail(binding.type + "." + binding.method + " takes a number, not \"" + arg + "\"");
       }
+      if (!FitsAFloat(d)) throw PastAFloat(file, node, arg);
       binding.floatArg = static_cast<float>(d);
       break;
     }
@@ -209,7 +228,7 @@ FieldValue ReadElement(const yaml::Node& node, const FieldType& type, const std:
       break;
     case FieldKind::kFloat: {
       double d = 0;
-      if (!ToDouble(node, d)) throw wrong();
+      if (!ToDouble(file, node, d)) throw wrong();
       value.number = static_cast<float>(d);
       break;
     }
@@ -219,19 +238,19 @@ FieldValue ReadElement(const yaml::Node& node, const FieldType& type, const std:
       break;
     case FieldKind::kVector2: {
       float v[2];
-      if (!ToFloats(node, 2, 2, v)) throw wrong();
+      if (!ToFloats(file, node, 2, 2, v)) throw wrong();
       value.vector2 = {v[0], v[1]};
       break;
     }
     case FieldKind::kVector3: {
       float v[3];
-      if (!ToFloats(node, 3, 3, v)) throw wrong();
+      if (!ToFloats(file, node, 3, 3, v)) throw wrong();
       value.vector3 = {v[0], v[1], v[2]};
       break;
     }
     case FieldKind::kQuaternion: {
       float v[3];
-      if (!ToFloats(node, 3, 3, v)) throw wrong();
+      if (!ToFloats(file, node, 3, 3, v)) throw wrong();
       value.quaternion = Quaternion::Euler(v[0], v[1], v[2]);
       break;
     }
@@ -242,7 +261,7 @@ FieldValue ReadElement(const yaml::Node& node, const FieldType& type, const std:
         value.color = *color;
       } else {
         float v[4] = {0, 0, 0, 1};
-        if (!ToFloats(node, 3, 4, v)) throw wrong();
+        if (!ToFloats(file, node, 3, 4, v)) throw wrong();
         value.color = Color{v[0], v[1], v[2], v[3]};
       }
       break;
@@ -350,13 +369,19 @@ void ReadTransform(const std::string& file, const yaml::Node& node, ObjectDoc& o
     if (key != "position" && key != "rotation" && key != "scale") {
       throw LoadError(At(file, entry.first, "unknown transform key \"" + key + "\" (position, rotation, scale)"));
     }
-    if (!ToFloats(entry.second, 3, 3, v)) {
+    if (!ToFloats(file, entry.second, 3, 3, v)) {
       throw LoadError(At(file, entry.second, "\"" + key + "\" wants [x, y, z], not " + Shown(entry.second)));
     }
     if (key == "position") obj.position = {v[0], v[1], v[2]};
     if (key == "rotation") obj.rotation = Quaternion::Euler(v[0], v[1], v[2]);
     if (key == "scale") obj.scale = {v[0], v[1], v[2]};
   }
+}
+
+size_t CountObjects(const ObjectDoc& obj) {
+  size_t n = 1;
+  for (const auto& c : obj.children) n += CountObjects(c);
+  return n;
 }
 
 // A deep copy of a prefab's tree with fresh instance ids, so two instances
@@ -466,8 +491,18 @@ ObjectDoc DocReader::ReadObject(const yaml::Node& node, Context& ctx, int depth)
   if (prefab) {
     const std::string name = ReadText(ctx.file, prefab, "prefab");
     const ObjectDoc& source = Prefab(name, At(ctx.file, prefab, ""));
+    // Instances of instances multiply: counted before the copy is made.
+    const size_t made = CountObjects(source);
+    if (made > kMaxObjectsPerFile - ctx.objects) {
+      throw LoadError(At(ctx.file, prefab, "this instance of \"" + name + "\" takes the file past " +
+                                               std::to_string(kMaxObjectsPerFile) + " objects"));
+    }
+    ctx.objects += made;
     std::map<int, int> renumber;
     obj = CopyWithFreshInstances(source, renumber, nextInstance_);
+  } else if (++ctx.objects > kMaxObjectsPerFile) {
+    throw LoadError(At(ctx.file, node, "this object takes the file past " + std::to_string(kMaxObjectsPerFile) +
+                                           " objects"));
   }
   bool named = prefab.IsDefined();
   for (const auto& entry : node.Entries()) {
@@ -646,12 +681,6 @@ struct Resolver {
     for (auto& c : obj.children) Check(c, prefabsUsed);
   }
 };
-
-size_t CountObjects(const ObjectDoc& obj) {
-  size_t n = 1;
-  for (const auto& c : obj.children) n += CountObjects(c);
-  return n;
-}
 
 }  // namespace
 

@@ -26,8 +26,8 @@ bool ArgMatches(const MethodBinding& binding, const std::string& text) {
     case ArgKind::kNone: return false;
     case ArgKind::kInt: return text == std::to_string(binding.intArg);
     case ArgKind::kFloat: {
-      double v = 0;
-      return ReadDriveNumber(text, &v) && static_cast<float>(v) == binding.floatArg;
+      float v = 0;
+      return ReadDriveFloat(text, &v) && v == binding.floatArg;
     }
     case ArgKind::kString: return text == binding.stringArg;
   }

@@ -51,9 +51,18 @@ constexpr const char* kNoDisplay = "no display found; run with --headless to pla
 constexpr float kStickDeadZone = 0.15f;
 constexpr float kTriggerDown = 0.5f;
 
-bool Flag(const Settings& settings, std::string_view key, bool fallback) {
-  const std::string value = settings.Get("window", key, fallback ? "true" : "false");
-  return value == "true" || value == "1" || value == "yes" || value == "on";
+// A [window] switch; any other word is reported with its line and the
+// default stays.
+bool ReadWindowFlag(std::string_view key, std::string_view value, bool& out, std::string* why) {
+  if (value == "true" || value == "1" || value == "yes" || value == "on") {
+    out = true;
+  } else if (value == "false" || value == "0" || value == "no" || value == "off") {
+    out = false;
+  } else {
+    *why = std::string(key) + " must be true or false, got '" + std::string(value) + "'";
+    return false;
+  }
+  return true;
 }
 
 // A crosshair on a dark disc, drawn here so the icon needs no file.
@@ -100,9 +109,13 @@ std::string ProbeGlVersion() {
 
 WindowConfig WindowConfig::FromSettings(const Settings& settings) {
   WindowConfig config;
-  config.vsync = Flag(settings, "vsync", config.vsync);
-  config.fullscreen = Flag(settings, "fullscreen", config.fullscreen);
-  config.shadows = Flag(settings, "shadows", config.shadows);
+  ApplySettingsSection(settings, "window", [&config](std::string_view key, std::string_view value, std::string* why) {
+    if (key == "vsync") return ReadWindowFlag(key, value, config.vsync, why);
+    if (key == "fullscreen") return ReadWindowFlag(key, value, config.fullscreen, why);
+    if (key == "shadows") return ReadWindowFlag(key, value, config.shadows, why);
+    *why = "unknown window key '" + std::string(key) + "' (known: vsync, fullscreen, shadows)";
+    return false;
+  });
   return config;
 }
 
