@@ -83,9 +83,11 @@ void RegisterDriveModules(DriveTable& table) {
                                           return std::to_string(PaymentProvider::PendingOrders());
                                         }});
   // Ends the process at once, the way the system kills an app: no save, no
-  // teardown. What the game saved itself is all that survives.
+  // teardown. What the game saved itself is all that survives. The line it
+  // prints first tells this kill from one that came from outside.
   table.AddCommand("kill-game", {"kill-game", [](DriveReader& reader, DriveCommand&, const DriveTable&) { reader.End(); },
                                  [](Driver&, const DriveCommand&) -> DriveResult {
+                                   std::fputs("killed\n", stdout);
                                    std::fflush(nullptr);
                                    std::raise(SIGKILL);
                                    return DriveResult::Done();

@@ -244,12 +244,7 @@ int RunGame(const Options& options) {
   if (window) window->Install(world, [&world](bool paused) { PauseApplication(world, paused); });
   RegisterWindowDrive(DriveTable::Global(), window.get());
   // An interstitial on show takes every touch and key until its close control is tapped.
-  Input::SetModalCapture([] { return AdsSdk::OverlayShown(); },
-                         [](const PointerEvent& e) {
-                           if (e.phase == PointerPhase::kUp) {
-                             AdsSdk::OverlayTap(e.position.x, e.position.y, Screen::width(), Screen::height());
-                           }
-                         });
+  AdsSdk::TakeInputWhileShown();
   // UI events and drawing, then the immediate-mode pass with every OnGUI.
   world.SetPhaseHandler(FramePhase::kGui, [&world] {
     UiUpdate(world);

@@ -191,6 +191,10 @@ class AdsSdk {
   // A press let go at (x, y) on the overlay: on the close control it closes
   // the interstitial (CloseShownInterstitial). True when one closed.
   static bool OverlayTap(float x, float y, int screenWidth, int screenHeight);
+  // Hands the input to the overlay (Input::SetModalCapture): while an
+  // interstitial is on show no touch, key or controller input reaches the
+  // game, and a press let go on the close control closes it.
+  static void TakeInputWhileShown();
 };
 
 }  // namespace rookshot

@@ -54,7 +54,8 @@ class Input {
   // While `capture` answers true (a full-screen ad on show), the game gets
   // no pointer, key or controller input: the overlay takes it all, and
   // `taken` (when set) sees the pointer events, the left mouse button as
-  // pointer 0, so the overlay's own controls work.
+  // pointer 0, so the overlay's own controls work. Touches under way when it
+  // starts end with a cancel the game sees.
   static void SetModalCapture(std::function<bool()> capture,
                               std::function<void(const PointerEvent&)> taken = {});
 

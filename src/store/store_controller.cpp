@@ -308,6 +308,8 @@ void StoreController::ChangeGun() {
   SetText(priceTag, std::to_string(PriceAt(priceOfGunItems, gunCounter)));
   SetTextAt(nameText, gunsNames, gunCounter);
   GunPurchasedOrNot();
+  // The item is on show: buy and equip act on it again.
+  HoldItemControls(false);
 }
 
 void StoreController::ChangeArmour() {
@@ -319,6 +321,7 @@ void StoreController::ChangeArmour() {
   LanguageText(detailText, armourDetailText, armourChineseDetailText, armourCounter);
   CheckArmourEquippedorNot();
   ArmourPurchasedOrNot();
+  HoldItemControls(false);
 }
 
 void StoreController::ChangeHealthKit() {
@@ -330,6 +333,7 @@ void StoreController::ChangeHealthKit() {
   LanguageText(nameText, healthKitNames, healthChineseKitNames, healthKitCounter);
   LanguageText(detailText, healthKitDetailText, healthChineseKitDetailText, healthKitCounter);
   HealthKitPurchasedOrNot();
+  HoldItemControls(false);
 }
 
 void StoreController::ChangeBullets() {
@@ -341,6 +345,7 @@ void StoreController::ChangeBullets() {
   LanguageText(nameText, bulletsNames, bulletsChineseNames, bulletsCounter);
   LanguageText(detailText, bulletsDetailText, bulletsChineseDetailText, bulletsCounter);
   BulletsPurchasedOrNot();
+  HoldItemControls(false);
 }
 
 void StoreController::ChangeCoins() {
@@ -352,6 +357,7 @@ void StoreController::ChangeCoins() {
   LanguageText(nameText, coinsNames, coinsChineseNames, coinsCounter);
   LanguageText(detailText, coinsDetailText, coinsChineseDetailText, coinsCounter);
   CoinsPurchasedOrNot();
+  HoldItemControls(false);
 }
 
 // The price row of an item paid in coins: price, coin icon and buy button
@@ -500,6 +506,17 @@ void StoreController::Update() {
 
 void StoreController::CancelPendingDisplay() {
   for (const char* display : kDisplays) CancelInvoke(display);
+  HoldItemControls(false);
+}
+
+// The buy button and the equip control (the owned badge) act on the item
+// counter, which a move changes at once: until the new item is drawn they
+// show as disabled and take no press.
+void StoreController::HoldItemControls(bool hold) {
+  for (const Ref<GameObject>* control : {&buyBtn, &purchasedTag}) {
+    GameObject* obj = control->Get();
+    if (Button* button = obj != nullptr ? obj->GetComponent<Button>() : nullptr) button->interactable = !hold;
+  }
 }
 
 bool StoreController::DisplayPending() const {
@@ -659,6 +676,7 @@ void StoreController::playMoveAnimation() {
     // One display at a time: an older one would draw over this move.
     CancelPendingDisplay();
     Invoke(kDisplays[i], kDisplayDelay);
+    HoldItemControls(true);
     return;
   }
 }
@@ -689,7 +707,8 @@ void StoreController::LoadSelection() { Scenes::LoadScene(kLevelSelectionScene);
 
 void StoreController::buyButtonPressed() {
   // Until a move's display has run the labels show the item before it: a
-  // press now would buy an item at a price the player has not seen.
+  // press now would buy an item at a price the player has not seen. The
+  // button shows as disabled meanwhile; a call by name is refused alike.
   if (DisplayPending()) return;
   clickSound();
   if (isWeaponSelected) {

@@ -147,6 +147,8 @@ class StoreController final : public Behaviour {
 
   // The displays scheduled by a move that have not run yet are dropped.
   void CancelPendingDisplay();
+  // Buy and equip disabled (hold) or enabled again.
+  void HoldItemControls(bool hold);
   // Per-item "Equipped" keys written from the two equipped indices.
   void MirrorEquipped(const char* stem, const char* indexKey, size_t count) const;
   void ShowCoinPrice(bool forSale);

@@ -64,6 +64,20 @@ TEST_F(WorldTest, AModalOverlayTakesAllInput) {
   overlay = false;
   Frames(1);
   EXPECT_EQ(Input::touchCount(), 0);
+
+  // A finger down when the overlay comes is cancelled where it was.
+  Input::QueuePointer({2, PointerPhase::kDown, {40, 30}});
+  Frames(1);
+  overlay = true;
+  Input::QueuePointer({2, PointerPhase::kMove, {90, 30}});
+  Frames(1);
+  ASSERT_EQ(Input::PointerEvents().size(), 1u);
+  EXPECT_EQ(Input::PointerEvents()[0].pointer, 2);
+  EXPECT_EQ(Input::PointerEvents()[0].phase, PointerPhase::kCancel);
+  EXPECT_EQ(Input::PointerEvents()[0].position, (Vector2{40, 30}));
+  Frames(1);
+  EXPECT_EQ(Input::touchCount(), 0);
+  EXPECT_TRUE(Input::PointerEvents().empty());
   Input::SetModalCapture(nullptr);
 }
 

@@ -1,13 +1,16 @@
 // The shooting kit on a headless world with physics: aim, fire, flight,
 // hits, damage, sway and slow motion.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "../core/world_fixture.h"
+#include "platform/ads.h"
 #include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/kit.h"
@@ -155,6 +158,75 @@ TEST_F(KitTest, TheInputGateStopsZoomFireAndOverlay) {
   EXPECT_FLOAT_EQ(gun.GetComponent<Camera>()->fieldOfView, gun_->zoomFov[0]);
   EXPECT_TRUE(gun.TryFire());
   EXPECT_EQ(Bullets(), 1);
+  FlyOut();
+  while (gun.state() != GunState::kReady) Frames(1);
+
+  // An interstitial on show takes the input before the kit sees it, with the
+  // gate open: no shot and no turn, and nothing left over for after it.
+  AdsSdk::Reset();
+  AdsConfig ads;
+  ads.latencyMs = 0;
+  ads.initLatencyMs = 0;
+  AdsSdk::Configure(ads);
+  AdsSdk::TakeInputWhileShown();
+  InterstitialAd ad("kit-test-interstitial");
+  ad.LoadAd(AdRequest::Builder().Build());
+  for (int i = 0; i < 5000 && !ad.IsLoaded(); ++i) {
+    Frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(ad.IsLoaded());
+  const auto tap = [&](int pointer, Vector2 at) {
+    Input::QueuePointer({pointer, PointerPhase::kDown, at});
+    Frames(1);
+    Input::QueuePointer({pointer, PointerPhase::kUp, at});
+    Frames(1);
+  };
+  const float perPixel = world_.FindObjectOfType<FPSController>()->DegreesPerPixel();
+  const int ammo = gun_->ammo;
+  // A finger is down on the view when the ad opens, and drags on under it.
+  Input::QueuePointer({0, PointerPhase::kDown, {400, 300}});
+  Frames(1);
+  const float yaw = FPSController::yaw;
+  const float pitch = FPSController::pitch;
+  ad.Show();
+  ASSERT_TRUE(AdsSdk::OverlayShown());
+  Input::QueuePointer({0, PointerPhase::kMove, {500, 260}});
+  Frames(1);
+  Input::QueuePointer({0, PointerPhase::kUp, {500, 260}});
+  tap(1, {300, 300});
+  Input::QueueKey("space", true);
+  Input::QueueAction(InputAction::kFire, true);
+  Input::QueueLook({1, 0});
+  Frames(2);
+  Input::QueueKey("space", false);
+  Input::QueueAction(InputAction::kFire, false);
+  Input::QueueLook({0, 0});
+  Frames(1);
+  EXPECT_EQ(Bullets(), 0);
+  EXPECT_EQ(gun_->ammo, ammo);
+  EXPECT_FLOAT_EQ(FPSController::yaw, yaw);
+  EXPECT_FLOAT_EQ(FPSController::pitch, pitch);
+
+  // Its close control, tapped through the same input, ends it. Nothing is
+  // left of the finger the ad took: a tap fires where it lands and a drag
+  // turns by its own length.
+  const AdsSdk::CloseControl close = AdsSdk::CloseControlOn(Screen::width(), Screen::height());
+  tap(0, {close.x + close.size / 2, close.y + close.size / 2});
+  ASSERT_FALSE(AdsSdk::OverlayShown());
+  EXPECT_EQ(Bullets(), 0) << "the tap that closed the ad is not a shot";
+  EXPECT_FLOAT_EQ(FPSController::yaw, yaw);
+  tap(0, {200, 400});
+  EXPECT_EQ(Bullets(), 1);
+  EXPECT_FLOAT_EQ(FPSController::yaw, yaw) << "a tap does not turn";
+  Input::QueuePointer({0, PointerPhase::kDown, {600, 200}});
+  Frames(1);
+  Input::QueuePointer({0, PointerPhase::kMove, {630, 200}});
+  Input::QueuePointer({0, PointerPhase::kUp, {630, 200}});
+  Frames(1);
+  EXPECT_NEAR(FPSController::yaw, yaw + 30 * perPixel, 1e-4f);
+  Input::SetModalCapture(nullptr);
+  AdsSdk::Reset();
 }
 
 TEST_F(KitTest, SoundsFollowTheSoundSwitchAtTheMomentTheyStart) {

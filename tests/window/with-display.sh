@@ -2,7 +2,15 @@
 # Runs a command on a private virtual display: Xvfb picks a free display
 # number itself, so parallel tests never collide. Without Xvfb, or when it
 # cannot start, the command runs with no display and window tests skip.
+#   with-display.sh [--require] COMMAND...
+# --require: the command means nothing without a display, so it is not run
+# and the status is 77, which the tests give CTest as their skip status.
 set -u
+require=0
+if [[ "${1:-}" == --require ]]; then
+  require=1
+  shift
+fi
 # The X, GL, font and sound libraries keep allocations until exit and unload
 # plugins whose stacks the leak checker cannot name; leaks of the game's own
 # code are checked by every headless test.
@@ -26,5 +34,9 @@ if command -v Xvfb >/dev/null 2>&1; then
     exit $status
   fi
   kill "$server" 2>/dev/null
+fi
+if ((require)); then
+  echo "skipped: no display" >&2
+  exit 77
 fi
 exec env -u DISPLAY -u WAYLAND_DISPLAY "$@"

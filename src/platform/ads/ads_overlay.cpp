@@ -2,6 +2,8 @@
 #include <algorithm>
 
 #include "platform/ads.h"
+#include "platform/input.h"
+#include "platform/screen.h"
 
 namespace rookshot {
 
@@ -14,6 +16,15 @@ AdsSdk::CloseControl AdsSdk::CloseControlOn(int screenWidth, int screenHeight) {
 
 bool AdsSdk::OverlayTap(float x, float y, int screenWidth, int screenHeight) {
   return OverlayShown() && CloseControlOn(screenWidth, screenHeight).Contains(x, y) && CloseShownInterstitial();
+}
+
+void AdsSdk::TakeInputWhileShown() {
+  Input::SetModalCapture([] { return OverlayShown(); },
+                         [](const PointerEvent& e) {
+                           if (e.phase == PointerPhase::kUp) {
+                             OverlayTap(e.position.x, e.position.y, Screen::width(), Screen::height());
+                           }
+                         });
 }
 
 }  // namespace rookshot

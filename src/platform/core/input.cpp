@@ -128,9 +128,14 @@ void Input::BeginFrame() {
   s.pointerEvents.clear();
   if (s.capture && s.capture()) {
     // Nothing reaches the game, and nothing stays held behind the overlay.
+    // Touches under way end as cancelled, so what followed them (a drag, a
+    // press on a button or on the view) lets go instead of waiting for an up
+    // it never gets.
     s.held.clear();
     std::fill(std::begin(s.mouse), std::end(s.mouse), false);
-    for (auto& [id, touch] : s.touches) s.endedTouches.push_back(id);
+    std::vector<PointerEvent> cancels;
+    for (const auto& [id, touch] : s.touches) cancels.push_back({id, PointerPhase::kCancel, touch.position});
+    for (const PointerEvent& cancel : cancels) ApplyPointer(s, cancel);
     s.actions.clear();
     s.lookStick = {};
     if (s.taken) {

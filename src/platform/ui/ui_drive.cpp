@@ -48,6 +48,8 @@ DriveResult RunPress(Driver& driver, const DriveCommand& command) {
   const Vector2 centre = rect.center();
   if (EventSystem::Get().HandlerAt(centre) != chosen) {
     Log("press ", what, ": ", chosen->gameObject().name(), " is covered; the tap goes to what is on top");
+  } else if (!chosen->interactable) {
+    Log("press ", what, ": ", chosen->gameObject().name(), " is disabled; the tap does nothing");
   }
   TapAt(driver, centre);
   return DriveResult::Done();
