@@ -617,16 +617,19 @@ TEST_F(PrefsTest, RefusedFileKeepsTheChangesStillInItsLog) {
 
 // Another program with the file's write lock, through SQLite itself: it
 // takes the lock and writes `key`, holds on until Release, then commits.
+// `exclusive` shuts out readers too.
 class LockHolder {
  public:
-  LockHolder(const std::string& path, const std::string& key) {
+  LockHolder(const std::string& path, const std::string& key, bool exclusive = false) {
     if (::pipe(ready_) != 0 || ::pipe(release_) != 0) return;
     pid_ = Spawn([&] {
       ::close(ready_[0]);
       ::close(release_[1]);
       sqlite3* db = nullptr;
       if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return 1;
-      const std::string sql = "BEGIN IMMEDIATE; INSERT INTO prefs VALUES('" + key + "', 1)";
+      const std::string sql = std::string(exclusive ? "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE"
+                                                    : "BEGIN IMMEDIATE") +
+                              "; INSERT INTO prefs VALUES('" + key + "', 1)";
       if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return 2;
       if (::write(ready_[1], "h", 1) != 1) return 3;
       char byte;
@@ -685,6 +688,27 @@ TEST_F(PrefsTest, BusyFileDefersSavesWithoutWaitingAndSaysSoOnce) {
   ASSERT_EQ(other.Release(), 0);
   EXPECT_TRUE(store.Save());
   ExpectReads(PrefsStore(path), {HoldsInt("kept", 1), HoldsInt("level", 2), HoldsInt("theirs", 1)});
+}
+
+TEST_F(PrefsTest, StartWaitsForAnotherProgramsLockAndReadsTheFile) {
+  const std::string path = PathIn("prefs.db");
+  {
+    PrefsStore earlier(path);
+    earlier.SetInt("UnlockLevel", 4);
+  }
+  LogCapture log;
+  LockHolder other(path, "theirs", true);
+  ASSERT_TRUE(other.held());
+  // Let go while the store opens: it is waiting by then.
+  std::thread release([&other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(other.Release(), 0);
+  });
+  PrefsStore store(path);
+  release.join();
+  EXPECT_TRUE(store.IsPersistent());
+  ExpectReads(store, {HoldsInt("UnlockLevel", 4), HoldsInt("theirs", 1)});
+  EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0];
 }
 
 TEST_F(PrefsTest, LastSaveWaitsOutABusyFile) {
