@@ -316,7 +316,7 @@ int RunGame(const Options& options) {
     try {
       status = RunAutopilot({&world, &scenes, start, frame, FrameClock::kHeadlessStep, !window}, options.loops, std::cout);
     } catch (const EndingSignalCaught&) {
-      status = 1;
+      status = 1;  // the runs did not all finish, as when a level is not completed
     }
   } else if (driver) {
     try {
