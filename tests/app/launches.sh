@@ -13,7 +13,8 @@ prefs=$2
 read -r -a options <<<"$3"
 shift 3
 rm -f "$prefs"*
-trap 'chmod u+rw "$prefs" 2>/dev/null; rm -f "$prefs"*' EXIT
+# Left for a look after a failure, writable again.
+trap 'chmod u+rw "$prefs" 2>/dev/null' EXIT
 for step; do
   case $step in
     chmod=*)
