@@ -504,11 +504,8 @@ struct UnusableCase {
   std::function<void(const std::string& path)> make;
   const char* reason;  // part of the log line
   bool rootCanUseIt = false;
-  const char* file = "prefs.db";  // under the test's folder
+  std::string file = "prefs.db";  // under the test's folder
 };
-
-// Deeper than any path the system takes: its folders cannot all be made.
-const std::string kTooDeep = "made/before/" + std::string(300, 'n') + "/prefs.db";
 
 const UnusableCase kUnusableCases[] = {
     {"Garbage",
@@ -554,7 +551,9 @@ const UnusableCase kUnusableCases[] = {
        RunSql(path, "PRAGMA application_id = 0x524B5348; PRAGMA user_version = 1; CREATE TABLE notes(x)");
      },
      "no prefs table"},
-    {"FolderThatCannotBeMade", [](const std::string&) {}, "cannot create folder", false, kTooDeep.c_str()},
+    // A name longer than the system takes: its folders cannot all be made.
+    {"FolderThatCannotBeMade", [](const std::string&) {}, "cannot create folder", false,
+     "made/before/" + std::string(300, 'n') + "/prefs.db"},
 };
 
 void PrintTo(const UnusableCase& c, std::ostream* out) { *out << c.name; }
