@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <vector>
 
 #include "platform/file_io.h"
 #include "platform/log.h"
@@ -68,19 +69,29 @@ std::string UserFolderPath(UserFolder which) {
 
 std::string MakeWritableFolder(const std::string& folder) {
   if (folder.empty()) return "no home folder to keep it in";
+  std::vector<std::string> made;
+  // A folder that cannot be used leaves none of the ones made on the way.
+  const auto fail = [&made](std::string why) {
+    for (auto it = made.rbegin(); it != made.rend(); ++it) {
+      if (::rmdir(it->c_str()) != 0) break;  // something else was put in it
+    }
+    return why;
+  };
   for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
     const std::string part = folder.substr(0, slash);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      return "cannot create " + part + ": " + std::strerror(errno);
+    if (::mkdir(part.c_str(), 0700) == 0) {
+      made.push_back(part);
+    } else if (errno != EEXIST) {
+      return fail("cannot create " + part + ": " + std::strerror(errno));
     }
     if (slash == std::string::npos) break;
   }
   struct stat info{};
-  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return folder + " is not a folder";
+  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return fail(folder + " is not a folder");
   // access() says yes to root everywhere; making a file is the real test.
   const std::string probe = folder + "/.rookshot-write-check";
   const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return "cannot write in " + folder + ": " + std::strerror(errno);
+  if (fd < 0) return fail("cannot write in " + folder + ": " + std::strerror(errno));
   ::close(fd);
   ::unlink(probe.c_str());
   return {};

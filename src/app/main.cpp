@@ -1,5 +1,6 @@
 // rookshot: reads the command line, checks the content, opens the
 // preferences, loads the start-up scene and runs the loop (or a drive script).
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -53,8 +54,43 @@ static_assert(exit_status::kNoDisplay == WindowBackend::kNoDisplayStatus && exit
 // Start-up is timed from here to the first frame on screen.
 const auto gProcessStart = std::chrono::steady_clock::now();
 
-volatile std::sig_atomic_t gQuit = 0;
-void OnQuitSignal(int) { gQuit = 1; }
+// A caught ending signal lets the frame under way finish, then the game ends
+// as at a normal exit, keeping what it wrote, and the signal ends the process.
+volatile std::sig_atomic_t gEndingSignal = 0;
+void OnEndingSignal(int signal) { gEndingSignal = signal; }
+
+void CatchEndingSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnEndingSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    // One ignored by whoever started the game (nohup, a background job) stays so.
+    struct sigaction old {};
+    if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    ::sigaction(signal, &action, nullptr);
+  }
+}
+
+const char* SignalName(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
+    default:
+      return "a signal";
+  }
+}
+
+// Thrown out of a frame of a drive script or the autopilot, which run their
+// own loops, to end the run there.
+struct EndingSignalCaught {};
+void StopAtEndingSignal() {
+  if (gEndingSignal != 0) throw EndingSignalCaught{};
+}
 
 // Installed, the data sits in ../share/rookshot beside the binary; in a
 // build tree it is the source tree's assets/.
@@ -220,7 +256,12 @@ int RunGame(const Options& options) {
       return stop(exit_status::kUnwritableData, "cannot keep progress: " + why);
     }
   }
+  // From here on there is progress to keep.
+  CatchEndingSignals();
   Prefs::Install(inMemory ? std::make_unique<PrefsStore>() : std::make_unique<PrefsStore>(prefsPath));
+  // Progress and money reach the disk with the frame that changed them, in
+  // one transaction; a file busy with another program takes them later.
+  world.SetPhaseHandler(FramePhase::kFrameEnd, [] { Prefs::Save(); });
   // The stand-in's own records sit beside the preferences they pay into.
   PaymentProvider::OpenLedger(inMemory ? std::string() : prefsPath + ".payments");
   FrameClock clock = FrameClock::Fixed();
@@ -236,6 +277,7 @@ int RunGame(const Options& options) {
       }
       world.RunFrame(clock.NextFrame());
       if (window) window->Present();
+      StopAtEndingSignal();
     };
     driver = std::make_unique<Driver>(*script, DriveHost{frame, FrameClock::kHeadlessStep, &driveScenes});
     driver->ApplyLeadingPrefs();
@@ -274,19 +316,26 @@ int RunGame(const Options& options) {
     const auto frame = [&] {
       world.RunFrame(clock.NextFrame());
       if (window) window->Present();
+      StopAtEndingSignal();
     };
-    status = RunAutopilot({&world, &scenes, start, frame, FrameClock::kHeadlessStep, !window}, options.loops, std::cout);
+    try {
+      status = RunAutopilot({&world, &scenes, start, frame, FrameClock::kHeadlessStep, !window}, options.loops, std::cout);
+    } catch (const EndingSignalCaught&) {
+      status = 1;  // the runs did not all finish, as when a level is not completed
+    }
   } else if (driver) {
-    status = driver->Run(std::cout);
+    try {
+      status = driver->Run(std::cout);
+    } catch (const EndingSignalCaught&) {
+      status = exit_status::kScriptFailed;
+    }
     driver.reset();
   } else if (window) {
-    std::signal(SIGINT, OnQuitSignal);
-    std::signal(SIGTERM, OnQuitSignal);
     FrameClock real = FrameClock::Real();
     std::future<std::vector<std::string>> verdict;
     bool shown = false;
     scenes.HoldActivations(checkBeside);
-    while (gQuit == 0 && !Application::quitting()) {
+    while (gEndingSignal == 0 && !Application::quitting()) {
       world.RunFrame(real.NextFrame());
       window->Present();
       if (!shown) {
@@ -308,29 +357,29 @@ int RunGame(const Options& options) {
     }
   } else {
     LogLine("rookshot: running; press Ctrl+C to quit");
-    std::signal(SIGINT, OnQuitSignal);
-    std::signal(SIGTERM, OnQuitSignal);
     // Headless play keeps a phone's frame rate.
     auto next = std::chrono::steady_clock::now();
-    while (gQuit == 0 && !Application::quitting()) {
+    while (gEndingSignal == 0 && !Application::quitting()) {
       const double frame = clock.NextFrame();
       world.RunFrame(frame);
       next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(frame));
       std::this_thread::sleep_until(next);
     }
   }
+  if (gEndingSignal != 0) Log("rookshot: ", SignalName(gEndingSignal), " received; saving and quitting");
   // The world goes first: its OnDestroy hooks may still write settings.
   for (GameObject* root : world.Roots()) world.DestroyImmediate(*root);
   AdsSdk::Reset();
   PaymentProvider::Reset();
-  // A normal exit keeps everything the game wrote.
-  Prefs::Save();
+  // A normal exit keeps everything the game wrote: the store's last save
+  // waits out another program's lock.
   Prefs::Install(nullptr);
   return status;
 }
 
 }  // namespace
 
+// NOLINTNEXTLINE(bugprone-exception-escape): the stop at a caught signal is caught in RunGame
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const ParseResult parsed = ParseOptions(args);
@@ -343,5 +392,10 @@ int main(int argc, char** argv) {
   const int sink = AddLogSink([&log](std::string_view line) { log.Write(line); });
   const int status = RunGame(parsed.options);
   RemoveLogSink(sink);
+  if (const int signal = gEndingSignal; signal != 0) {
+    // Whoever sent it sees the game end by it, as it asked.
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+  }
   return status;
 }

@@ -5,7 +5,8 @@
 //   PaymentProvider::Purchase({"rookshot.coins.0", "Pouch of coins", "0.99 $"}, onResult);
 //   ... the PaymentConfirm sheet asks the player; Confirm or Cancel ...
 //   onResult(kPaid, order) arrives on the provider's worker thread
-//   ... the game grants the coins, saves, then PaymentProvider::Acknowledge(order.orderId)
+//   ... the game grants the coins and saves; once they are durably stored
+//   (Prefs::Save() and Prefs::IsDurable()), PaymentProvider::Acknowledge(order.orderId)
 //
 // Orders. A confirmed purchase is written to the provider's ledger at once,
 // before any result is sent, and stays there as "paid" until the game

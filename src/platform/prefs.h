@@ -1,6 +1,7 @@
 // The preferences store: string keys to 32-bit ints or strings, kept in one
 // SQLite file. Reads and writes go to memory at once; Save() puts the keys
-// this process changed on disk in one durable transaction.
+// this process changed on disk in one durable transaction. The game loop
+// saves at the end of every frame, so a frame's writes are one transaction.
 #pragma once
 
 #include <cstdint>
@@ -12,13 +13,16 @@ namespace rookshot {
 
 class PrefsStore {
  public:
-  // A store that lives only in memory; Save() keeps nothing.
+  // A store that lives only in memory; Save() keeps nothing and says so by
+  // succeeding (there is no file it was meant to reach).
   PrefsStore();
-  // Opens or creates the file at `path` (parent folders are made, owner-only).
+  // Opens the file at `path`, or creates it when it is missing or empty
+  // (parent folders are made, owner-only, and removed again when the file
+  // cannot be made). Another program's lock is waited out for up to 5 s.
   // A file that cannot be used is reported in one log line naming the path,
-  // left exactly as it is, and the store runs in memory.
+  // left exactly as it is, and the store runs in memory: every Save fails.
   explicit PrefsStore(const std::string& path);
-  ~PrefsStore();  // saves pending changes
+  ~PrefsStore();  // saves pending changes, waiting up to 5 s for a busy file
   PrefsStore(const PrefsStore&) = delete;
   PrefsStore& operator=(const PrefsStore&) = delete;
 
@@ -31,11 +35,15 @@ class PrefsStore {
   void DeleteKey(std::string_view key);
   void DeleteAll();
   // Writes the changed keys in one transaction; returns true once they are
-  // durable (or there was nothing to write). False when the write failed;
-  // the changes stay pending for the next Save.
+  // durable (or there was nothing to write). False when they are not on
+  // disk: the write failed, the file is busy with another program (said
+  // once; Save never waits for it, the next one tries again), or the store
+  // runs in memory because its file could not be used. The changes stay
+  // pending for the next Save.
   bool Save();
 
-  // True when the store is backed by a file.
+  // True when the store is backed by a file, so a Save that returns true
+  // has put the values on disk.
   bool IsPersistent() const;
   const std::string& Path() const;
   // Transactions this store has committed to its file (for benchmarks).
@@ -65,6 +73,9 @@ class Prefs {
   static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
   static void DeleteAll() { Store().DeleteAll(); }
   static bool Save() { return Store().Save(); }
+  // Whether a Save that succeeds survives this run: false for a store in
+  // memory, by choice or because its file could not be used.
+  static bool IsDurable() { return Store().IsPersistent(); }
 };
 
 // Where the store lives by default: $XDG_DATA_HOME/rookshot/prefs.db, else

@@ -40,6 +40,7 @@ enum class FramePhase {
   kAnimation,   // advance animation clips
   kRender,      // draw the 3D view
   kGui,         // UI events and drawing; must call World::DispatchOnGUI once
+  kFrameEnd,    // after end-of-frame destruction: the frame's writes are committed
   kCount,
 };
 

@@ -135,6 +135,12 @@ int CoinsPack(const std::string& productId) {
   return pack;
 }
 
+// The provider forgets an order only once its coins are on disk; until then
+// it hands the order over again, at the next start that can keep them.
+void AcknowledgeOnceKept(const std::string& orderId) {
+  if (Prefs::Save() && Prefs::IsDurable()) PaymentProvider::Acknowledge(orderId);
+}
+
 }  // namespace
 
 void StoreController::Declare(TypeDecl<StoreController>& d) {
@@ -854,7 +860,7 @@ void StoreController::OnPaymentResult(const PaymentResult& result) {
   const std::string orderKey = CoinsOrderKey(result.orderId);
   if (Prefs::GetString(orderKey) == kTrue) {
     // Added before; only the provider did not hear of it.
-    PaymentProvider::Acknowledge(result.orderId);
+    AcknowledgeOnceKept(result.orderId);
     return;
   }
   const int64_t total = int64_t{Prefs::GetInt(kTotalCash)} + std::max(0, *coins);
@@ -862,7 +868,7 @@ void StoreController::OnPaymentResult(const PaymentResult& result) {
   Prefs::SetString(orderKey, kTrue);
   Prefs::SetString(ItemKey(kCoins, pack, kBought), kTrue);
   // Saved before anything says so: a kill after the message loses nothing.
-  if (Prefs::Save()) PaymentProvider::Acknowledge(result.orderId);
+  AcknowledgeOnceKept(result.orderId);
   SetText(totalCashText, std::to_string(Prefs::GetInt(kTotalCash)));
   if (isCoinsSelected && coinsCounter == pack) {
     CoinsPurchasedOrNot();

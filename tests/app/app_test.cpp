@@ -109,6 +109,30 @@ class PauseListener : public Behaviour {
   std::vector<bool> calls;
 };
 
+TEST(MakeWritableFolderTest, AFolderThatCannotBeMadeLeavesNoneBehind) {
+  namespace fs = std::filesystem;
+  char folder[] = "/tmp/rookshot-folders-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string root = folder;
+  const std::string tooLong(300, 'n');
+  struct Case {
+    std::string folder;
+    const char* why;
+  };
+  const Case cases[] = {
+      {root + "/new/deeper/" + tooLong + "/data", "cannot create"},
+      {root + "/new/deeper/" + tooLong, "cannot create"},
+  };
+  for (const Case& c : cases) {
+    const std::string why = MakeWritableFolder(c.folder);
+    EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    EXPECT_TRUE(fs::is_empty(root)) << c.folder;
+  }
+  EXPECT_EQ(MakeWritableFolder(root + "/new/deeper"), "");
+  EXPECT_TRUE(fs::is_directory(root + "/new/deeper"));
+  fs::remove_all(root);
+}
+
 TEST(PauseApplicationTest, HooksRunThenSettingsReachTheDisk) {
   char folder[] = "/tmp/rookshot-pause-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);

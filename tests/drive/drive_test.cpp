@@ -609,6 +609,25 @@ TEST_F(DriveTest, LeadingPrefLinesApplyAndSaveBeforeTheFirstFrame) {
   std::filesystem::remove_all(dir, ignored);
 }
 
+TEST_F(DriveTest, PrefLinesFailWhenTheStoreCannotKeepThem) {
+  // A folder where the file should be: the store runs in memory.
+  char pattern[] = "/tmp/rookshot-drive-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  Prefs::Install(std::make_unique<PrefsStore>(pattern));
+
+  const Outcome outcome = Drive("pref set level int 4\nframes 1\nexpect pref(level) == 4\npref clear\n");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.lines, (Lines{
+                               "FAIL t.drive:1: pref: the preferences store could not be saved",
+                               "ok",  // the game plays on in memory
+                               "FAIL t.drive:4: pref: the preferences store could not be saved",
+                               "1 passed, 2 failed",
+                           }));
+
+  Prefs::Install(nullptr);
+  std::filesystem::remove(pattern);
+}
+
 }  // namespace
 
 // The app's adaptor compiles and links against the real scene manager.

@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/log.h"
@@ -488,11 +491,20 @@ void MakeFileWithBrokenFreeList(const std::string& path) {
   WriteBytes(path, bytes);
 }
 
+// Runs `sql` on the file through SQLite itself, as another program would.
+void RunSql(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
 struct UnusableCase {
   const char* name;
   std::function<void(const std::string& path)> make;
   const char* reason;  // part of the log line
   bool rootCanUseIt = false;
+  std::string file = "prefs.db";  // under the test's folder
 };
 
 const UnusableCase kUnusableCases[] = {
@@ -526,6 +538,22 @@ const UnusableCase kUnusableCases[] = {
        fs::permissions(path, fs::perms::none);
      },
      "Permission denied", true},
+    {"ReadOnlyFile",
+     [](const std::string& path) {
+       MakePrefsFile(path);
+       fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
+     },
+     "read-only"},
+    {"OneByteTextFile", [](const std::string& path) { WriteBytes(path, "x"); }, "not a database"},
+    {"TextFileShorterThanAHeader", [](const std::string& path) { WriteBytes(path, "volume=3\n"); }, "not a database"},
+    {"OurIdButNoTable",
+     [](const std::string& path) {
+       RunSql(path, "PRAGMA application_id = 0x524B5348; PRAGMA user_version = 1; CREATE TABLE notes(x)");
+     },
+     "no prefs table"},
+    // A name longer than the system takes: its folders cannot all be made.
+    {"FolderThatCannotBeMade", [](const std::string&) {}, "cannot create folder", false,
+     "made/before/" + std::string(300, 'n') + "/prefs.db"},
 };
 
 void PrintTo(const UnusableCase& c, std::ostream* out) { *out << c.name; }
@@ -535,7 +563,7 @@ class PrefsUnusableFileTest : public InTempFolder<::testing::TestWithParam<Unusa
 TEST_P(PrefsUnusableFileTest, IsReportedOnceLeftAloneAndTheStoreRunsInMemory) {
   const UnusableCase& c = GetParam();
   if (c.rootCanUseIt && ::geteuid() == 0) GTEST_SKIP() << "root can read and write any file";
-  const std::string path = PathIn("prefs.db");
+  const std::string path = PathIn(c.file);
   c.make(path);
   const auto before = FolderContents(dir_);
 
@@ -546,7 +574,7 @@ TEST_P(PrefsUnusableFileTest, IsReportedOnceLeftAloneAndTheStoreRunsInMemory) {
     EXPECT_EQ(FolderContents(dir_), before);
     store.SetInt("volume", 9);
     EXPECT_EQ(store.GetInt("volume"), 9);
-    EXPECT_TRUE(store.Save());
+    EXPECT_FALSE(store.Save()) << "nothing was kept";
     store.SetInt("volume", 10);  // left for the destructor
   }
   EXPECT_EQ(FolderContents(dir_), before);
@@ -555,11 +583,154 @@ TEST_P(PrefsUnusableFileTest, IsReportedOnceLeftAloneAndTheStoreRunsInMemory) {
   EXPECT_EQ(log.Count(c.reason), 1) << log.Lines()[0];
   EXPECT_EQ(log.Count("settings will not be kept"), 1) << log.Lines()[0];
   EXPECT_EQ(log.Count("\n"), 0) << log.Lines()[0];
-  fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
+  std::error_code ignored;
+  fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrefsUnusableFileTest, ::testing::ValuesIn(kUnusableCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsTest, RefusedFileKeepsTheChangesStillInItsLog) {
+  // A later version of the game left its last change in the write-ahead
+  // log when it was killed; this one refuses the file and must not fold
+  // that log into it on the way out.
+  const std::string path = PathIn("prefs.db");
+  MakePrefsFile(path);
+  const pid_t killedMidRun = Spawn([&] {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return 1;
+    if (sqlite3_exec(db, "PRAGMA user_version = 2", nullptr, nullptr, nullptr) != SQLITE_OK) return 2;
+    return 0;  // gone without closing, as a kill leaves it
+  });
+  ASSERT_EQ(WaitFor(killedMidRun), 0);
+  ASSERT_GT(ReadBytes(path + "-wal").size(), 0u);
+  const std::string file = ReadBytes(path);
+  const std::string wal = ReadBytes(path + "-wal");
+
+  LogCapture log;
+  EXPECT_FALSE(PrefsStore(path).IsPersistent());
+  EXPECT_EQ(log.Count("unknown prefs format version 2"), 1);
+  EXPECT_EQ(ReadBytes(path), file);
+  EXPECT_EQ(ReadBytes(path + "-wal"), wal);
+}
+
+// Another program with the file's write lock, through SQLite itself: it
+// takes the lock and writes `key`, holds on until Release, then commits.
+// `exclusive` shuts out readers too.
+class LockHolder {
+ public:
+  LockHolder(const std::string& path, const std::string& key, bool exclusive = false) {
+    if (::pipe(ready_) != 0 || ::pipe(release_) != 0) return;
+    pid_ = Spawn([&] {
+      ::close(ready_[0]);
+      ::close(release_[1]);
+      sqlite3* db = nullptr;
+      if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return 1;
+      const std::string sql = std::string(exclusive ? "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE"
+                                                    : "BEGIN IMMEDIATE") +
+                              "; INSERT INTO prefs VALUES('" + key + "', 1)";
+      if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return 2;
+      if (::write(ready_[1], "h", 1) != 1) return 3;
+      char byte;
+      if (::read(release_[0], &byte, 1) != 1) return 4;
+      if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return 5;
+      sqlite3_close(db);
+      return 0;
+    });
+    ::close(ready_[1]);
+    ::close(release_[0]);
+    char byte = 0;
+    held_ = pid_ > 0 && ::read(ready_[0], &byte, 1) == 1;
+    ::close(ready_[0]);
+  }
+  ~LockHolder() { Release(); }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+
+  bool held() const { return held_; }
+  // Commits and ends; the child's exit code.
+  int Release() {
+    if (pid_ <= 0) return -1;
+    if (::write(release_[1], "r", 1) != 1) return -1;
+    ::close(release_[1]);
+    const int code = WaitFor(pid_);
+    pid_ = -1;
+    return code;
+  }
+
+ private:
+  int ready_[2] = {-1, -1};
+  int release_[2] = {-1, -1};
+  pid_t pid_ = -1;
+  bool held_ = false;
+};
+
+TEST_F(PrefsTest, BusyFileDefersSavesWithoutWaitingAndSaysSoOnce) {
+  const std::string path = PathIn("prefs.db");
+  PrefsStore store(path);
+  store.SetInt("kept", 1);
+  ASSERT_TRUE(store.Save());
+
+  LogCapture log;
+  LockHolder other(path, "theirs");
+  ASSERT_TRUE(other.held());
+  // Frame after frame while the other program holds on: none waits for it.
+  for (int frame = 0; frame < 3; ++frame) {
+    store.SetInt("level", frame);
+    EXPECT_FALSE(store.Save()) << frame;
+  }
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Count(path), 1);
+  EXPECT_EQ(log.Count("busy"), 1) << log.Lines()[0];
+  EXPECT_EQ(store.GetInt("level"), 2);
+
+  ASSERT_EQ(other.Release(), 0);
+  EXPECT_TRUE(store.Save());
+  ExpectReads(PrefsStore(path), {HoldsInt("kept", 1), HoldsInt("level", 2), HoldsInt("theirs", 1)});
+}
+
+TEST_F(PrefsTest, StartWaitsForAnotherProgramsLockAndReadsTheFile) {
+  const std::string path = PathIn("prefs.db");
+  {
+    PrefsStore earlier(path);
+    earlier.SetInt("UnlockLevel", 4);
+  }
+  LogCapture log;
+  LockHolder other(path, "theirs", true);
+  ASSERT_TRUE(other.held());
+  // Let go while the store opens: it is waiting by then.
+  std::thread release([&other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(other.Release(), 0);
+  });
+  PrefsStore store(path);
+  release.join();
+  EXPECT_TRUE(store.IsPersistent());
+  ExpectReads(store, {HoldsInt("UnlockLevel", 4), HoldsInt("theirs", 1)});
+  EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0];
+}
+
+TEST_F(PrefsTest, LastSaveWaitsOutABusyFile) {
+  const std::string path = PathIn("prefs.db");
+  MakePrefsFile(path);
+  {
+    LogCapture log;
+    auto store = std::make_unique<PrefsStore>(path);
+    LockHolder other(path, "theirs");
+    ASSERT_TRUE(other.held());
+    store->SetInt("level", 4);
+    EXPECT_FALSE(store->Save());
+    // Let go while the store closes: its last save is waiting by then.
+    std::thread release([&other] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      EXPECT_EQ(other.Release(), 0);
+    });
+    store.reset();
+    release.join();
+    EXPECT_EQ(log.Count("cannot save"), 0);
+  }
+  ExpectReads(PrefsStore(path), {HoldsInt("level", 4), HoldsInt("theirs", 1)});
+}
 
 // ---------------------------------------------------------------------------
 // The installed store and its default place

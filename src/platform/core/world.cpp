@@ -913,6 +913,7 @@ void World::RunFrame(double frameSeconds) {
   //  10. render 3D                               FramePhase::kRender
   //  11. UI events and drawing, OnGUI            FramePhase::kGui (or OnGUI alone)
   //  12. end-of-frame destruction
+  //  13. the frame's end: what it wrote is kept  FramePhase::kFrameEnd
   AdvanceClock(frameSeconds);
   CallPhase(FramePhase::kInput);
   Input::BeginFrame();
@@ -932,6 +933,7 @@ void World::RunFrame(double frameSeconds) {
     DispatchOnGUI();
   }
   Sweep();
+  CallPhase(FramePhase::kFrameEnd);
 }
 
 }  // namespace rookshot

@@ -16,6 +16,7 @@
 #include <optional>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "platform/log.h"
 
@@ -25,8 +26,10 @@ namespace {
 // "RKSH" in the file header tells our files from anyone else's.
 constexpr int32_t kApplicationId = 0x524B5348;
 constexpr int kFormatVersion = 1;
-// Long enough to wait out another running copy of the game saving.
+// Long enough to wait out another running copy of the game saving. Only
+// the start and the last save wait: a save in a frame never stalls it.
 constexpr int kBusyTimeoutMs = 5000;
+constexpr char kSqliteHeader[] = "SQLite format 3";  // with its NUL, 16 bytes
 
 using Value = std::variant<int32_t, std::string>;
 
@@ -53,20 +56,40 @@ std::string ParentOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Creates the missing folders above `path`, owner-only. Returns why not, or "".
-std::string MakeParents(const std::string& path) {
+// Creates the missing folders above `path`, owner-only, adding each to
+// `made`. Returns why not, or "".
+std::string MakeParents(const std::string& path, std::vector<std::string>& made) {
   const size_t last = path.rfind('/');
   if (last == std::string::npos || last == 0) return {};
   for (size_t slash = path.find('/', 1); slash != std::string::npos && slash <= last;
        slash = path.find('/', slash + 1)) {
     const std::string folder = path.substr(0, slash);
     if (::mkdir(folder.c_str(), 0700) == 0) {
+      made.push_back(folder);
       SyncFolder(ParentOf(folder));
     } else if (errno != EEXIST) {
       return "cannot create folder " + folder + ": " + std::strerror(errno);
     }
   }
   return {};
+}
+
+// A start that could not make its file takes back the folders it made.
+void RemoveFolders(const std::vector<std::string>& made) {
+  for (auto it = made.rbegin(); it != made.rend(); ++it) {
+    if (::rmdir(it->c_str()) != 0) return;  // something else was put in it
+    SyncFolder(ParentOf(*it));
+  }
+}
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+off_t SizeOf(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? info.st_size : 0;
 }
 
 // The report can run to many lines; the log gets one.
@@ -94,6 +117,17 @@ struct PrefsStore::Impl {
   bool pendingDeleteAll = false;
   int64_t commits = 0;
   std::string lastError;
+  int lastCode = SQLITE_OK;
+  // A path was given but its file could not be used: nothing is ever kept.
+  bool unusable = false;
+  // Each kind of trouble is said once until a save goes through again.
+  bool busyReported = false;
+  bool failureReported = false;
+  // What was beside the file before this store looked at it, so a refused
+  // file is left as it was found.
+  bool walHadFrames = false;
+  bool shmExisted = false;
+  bool hadBytes = false;
 
   sqlite3_stmt* begin = nullptr;
   sqlite3_stmt* commit = nullptr;
@@ -113,10 +147,24 @@ struct PrefsStore::Impl {
     db = nullptr;
   }
 
+  // Closes a file the store will not use without changing it: closing
+  // would otherwise copy another program's pending log into it.
+  void CloseRefused() {
+    if (db && walHadFrames) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    const bool hadDb = db != nullptr;
+    Close();
+    if (hadDb && walHadFrames && !shmExisted) ::unlink((path + "-shm").c_str());
+  }
+
+  void KeepError() {
+    lastError = sqlite3_errmsg(db);
+    lastCode = sqlite3_errcode(db);
+  }
+
   // Runs a statement that returns no rows; keeps the message if it fails.
   bool Step(sqlite3_stmt* stmt) {
     const int rc = sqlite3_step(stmt);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW) lastError = sqlite3_errmsg(db);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) KeepError();
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     return rc == SQLITE_DONE || rc == SQLITE_ROW;
@@ -124,14 +172,29 @@ struct PrefsStore::Impl {
 
   bool Exec(const char* sql) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-    lastError = sqlite3_errmsg(db);
+    KeepError();
     return false;
   }
 
   bool Prepare(const char* sql, sqlite3_stmt** stmt) {
     if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) == SQLITE_OK) return true;
-    lastError = sqlite3_errmsg(db);
+    KeepError();
     return false;
+  }
+
+  // True when the file held bytes that do not start as an SQLite database
+  // (SQLite takes a file of one byte for an empty one). Read through
+  // SQLite's own handle: a second one, closed, would drop the locks the
+  // connections of this process hold on the file.
+  bool HasForeignBytes() {
+    sqlite3_file* file = nullptr;
+    if (!hadBytes || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods) {
+      return false;
+    }
+    char header[sizeof kSqliteHeader] = {};
+    return file->pMethods->xRead(file, header, sizeof header, 0) != SQLITE_OK ||
+           std::memcmp(header, kSqliteHeader, sizeof header) != 0;
   }
 
   // Reads one integer from a single-row query, e.g. a PRAGMA.
@@ -167,18 +230,27 @@ struct PrefsStore::Impl {
 
   // Opens, validates and loads the file. Returns why it cannot be used, or "".
   std::string Open();
+  std::string OpenFile();
   // Checks an existing file without writing to it; sets `isEmpty` when the
   // file has no pages yet and still needs its schema.
   std::string Validate(bool& isEmpty);
   std::string Initialise();
   std::string Load();
   bool Write();
+  // Save's work for a store with a file; `waitMs` for another program's lock.
+  bool SaveToFile(int waitMs);
 };
 
 std::string PrefsStore::Impl::Open() {
   if (path.empty()) return "no path given";
-  if (std::string reason = MakeParents(path); !reason.empty()) return reason;
+  std::vector<std::string> made;
+  std::string reason = MakeParents(path, made);
+  if (reason.empty()) reason = OpenFile();
+  if (!reason.empty()) RemoveFolders(made);
+  return reason;
+}
 
+std::string PrefsStore::Impl::OpenFile() {
   // Created here rather than by SQLite so it is owner-only from the first
   // byte; the journal files SQLite makes copy this mode.
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -194,13 +266,21 @@ std::string PrefsStore::Impl::Open() {
     if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
     if (S_ISDIR(info.st_mode)) return "it is a folder";
     if (!S_ISREG(info.st_mode)) return "not a regular file";
-    if (::access(path.c_str(), R_OK | W_OK) != 0) return std::strerror(errno);
+    if (::access(path.c_str(), R_OK) != 0) return std::strerror(errno);
+    // A file its owner made read-only stays so, even for root.
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0) {
+      return "file is read-only";
+    }
+    hadBytes = info.st_size > 0;
+    walHadFrames = SizeOf(path + "-wal") > 0;
+    shmExisted = Exists(path + "-shm");
   }
 
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     return db ? sqlite3_errmsg(db) : "out of memory";
   }
   if (sqlite3_db_readonly(db, "main") == 1) return "file is read-only";
+  // At the start another copy of the game may be saving: wait for it.
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   sqlite3_commit_hook(db, &Impl::OnCommit, this);
 
@@ -221,7 +301,9 @@ std::string PrefsStore::Impl::Open() {
       !Prepare("DELETE FROM prefs", &eraseAll)) {
     return lastError;
   }
-  return Load();
+  if (std::string reason = Load(); !reason.empty()) return reason;
+  sqlite3_busy_timeout(db, 0);
+  return {};
 }
 
 std::string PrefsStore::Impl::Validate(bool& isEmpty) {
@@ -230,9 +312,12 @@ std::string PrefsStore::Impl::Validate(bool& isEmpty) {
   if (!Exec("BEGIN")) return lastError;
   std::string reason;
   const auto pageCount = QueryInt("PRAGMA page_count");
-  const auto applicationId = pageCount ? QueryInt("PRAGMA application_id") : std::nullopt;
+  const bool foreign = pageCount && HasForeignBytes();
+  const auto applicationId = pageCount && !foreign ? QueryInt("PRAGMA application_id") : std::nullopt;
   const auto version = applicationId ? QueryInt("PRAGMA user_version") : std::nullopt;
-  if (!version) {
+  if (foreign) {
+    reason = "file is not a database";
+  } else if (!version) {
     reason = lastError;
   } else if (*pageCount == 0) {
     isEmpty = true;
@@ -256,6 +341,10 @@ std::string PrefsStore::Impl::Validate(bool& isEmpty) {
       }
       sqlite3_finalize(check);
     }
+    // Checked before anything is written, so a file without it stays as it is.
+    sqlite3_stmt* table = nullptr;
+    if (reason.empty() && !Prepare("SELECT key, value FROM prefs", &table)) reason = "no prefs table: " + lastError;
+    sqlite3_finalize(table);
   }
   Exec("ROLLBACK");
   return reason;
@@ -333,10 +422,29 @@ bool PrefsStore::Impl::Write() {
   if (!ok) {
     if (!sqlite3_get_autocommit(db)) {
       const std::string error = lastError;
+      const int code = lastCode;
       Step(rollback);
       lastError = error;
+      lastCode = code;
     }
     commits = commitsBefore;  // the hook fires before a commit that may still fail
+  }
+  return ok;
+}
+
+bool PrefsStore::Impl::SaveToFile(int waitMs) {
+  sqlite3_busy_timeout(db, waitMs);
+  const bool ok = Write();
+  sqlite3_busy_timeout(db, 0);
+  if (ok) {
+    busyReported = false;
+    failureReported = false;
+  } else if ((lastCode & 0xff) == SQLITE_BUSY) {
+    if (!std::exchange(busyReported, true)) {
+      Log("prefs: ", path, " is busy with another program; the changes stay pending and are saved once it is free");
+    }
+  } else if (!std::exchange(failureReported, true)) {
+    Log("prefs: cannot save to ", path, " (", lastError, "); the changes stay pending");
   }
   return ok;
 }
@@ -346,13 +454,21 @@ PrefsStore::PrefsStore() : impl_(std::make_unique<Impl>()) {}
 PrefsStore::PrefsStore(const std::string& path) : impl_(std::make_unique<Impl>()) {
   impl_->path = path;
   if (std::string reason = impl_->Open(); !reason.empty()) {
-    impl_->Close();
+    impl_->CloseRefused();
     impl_->values.clear();
+    impl_->unusable = true;
     Log("prefs: cannot use ", path, " (", reason, "); settings will not be kept this run");
   }
 }
 
-PrefsStore::~PrefsStore() { Save(); }
+PrefsStore::~PrefsStore() {
+  // The last chance to keep the changes: wait out a busy file.
+  Impl& s = *impl_;
+  if (s.db && (!s.pending.empty() || s.pendingDeleteAll) && s.SaveToFile(kBusyTimeoutMs)) {
+    s.pending.clear();
+    s.pendingDeleteAll = false;
+  }
+}
 
 bool PrefsStore::HasKey(std::string_view key) const { return impl_->values.find(key) != impl_->values.end(); }
 
@@ -393,11 +509,9 @@ void PrefsStore::DeleteAll() {
 
 bool PrefsStore::Save() {
   Impl& s = *impl_;
+  if (s.unusable) return false;  // said once, when the file was refused
   if (s.pending.empty() && !s.pendingDeleteAll) return true;
-  if (s.db && !s.Write()) {
-    Log("prefs: cannot save to ", s.path, " (", s.lastError, "); the changes stay pending");
-    return false;
-  }
+  if (s.db && !s.SaveToFile(0)) return false;
   s.pending.clear();
   s.pendingDeleteAll = false;
   return true;
