@@ -1,7 +1,7 @@
 #!/bin/sh
-# The store flows' runner against a stand-in for the game that ends each
-# launch as ENDING says: which endings pass.
-#   store-flow-test.sh RUNNER
+# The launches runner against a stand-in for the game that ends each launch
+# as ENDING says: which endings pass.
+#   launches-test.sh RUNNER
 runner=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -20,7 +20,7 @@ printf 'expect a == a\n' >"$work/plain.drive"
 printf 'expect a == a\nkill-game\n\n# nothing after it runs\n' >"$work/killing.drive"
 status=0
 while read -r ending script want; do
-  if ENDING=$ending sh "$runner" "$work/game" "$work/prefs.db" ok Store "$work/$script.drive" >/dev/null 2>&1; then
+  if ENDING=$ending bash "$runner" "$work/game" "$work/prefs.db" "--headless" "$work/$script.drive" >/dev/null 2>&1; then
     got=pass
   else
     got=fail
