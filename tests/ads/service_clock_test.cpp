@@ -26,7 +26,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 constexpr double kStep = 1.0 / 60.0;
-const PaymentProduct kPouch{"rookshot.coins.0", "Pouch of Coins", "1 $"};
+PaymentProduct Pouch() { return {"rookshot.coins.0", "Pouch of Coins", "1 $"}; }
 
 class ServiceClockTest : public ::testing::Test {
  protected:
@@ -98,7 +98,7 @@ struct LandingCase {
 };
 
 // Asked after frame 1 (unscaled 1/60 s), in 1/60 s frames.
-const LandingCase kLandings[] = {
+constexpr LandingCase kLandings[] = {
     {"AtOnceLandsAtTheNextFramesEnd", "load", 0, 1, 2},
     {"WithinAFrame", "load", 10, 1, 2},
     {"FiftyMillisecondsIsThreeFrames", "load", 50, 1, 4},
@@ -133,7 +133,7 @@ TEST_P(Landing, AtTheFrameItsLatencyReachesWhateverTheMachine) {
     AdsSdk::Initialize([answer](const InitializationStatus&) { answer(); });
   } else {
     const std::function<void()> answer = Answer(service);
-    ASSERT_TRUE(PaymentProvider::Purchase(kPouch, [answer](const PaymentResult&) { answer(); }));
+    ASSERT_TRUE(PaymentProvider::Purchase(Pouch(), [answer](const PaymentResult&) { answer(); }));
     ASSERT_TRUE(service == "paid" ? PaymentProvider::Confirm() : PaymentProvider::Cancel());
   }
   Frames(c.frame - 2);
@@ -186,7 +186,7 @@ TEST_F(ServiceClockTest, ResetDropsAnswersWaitingForTheGameClock) {
   ad.AddOnAdLoaded(Answer("load"));
   ad.LoadAd(AdRequest::Builder().Build());
   const std::function<void()> answer = Answer("paid");
-  ASSERT_TRUE(PaymentProvider::Purchase(kPouch, [answer](const PaymentResult&) { answer(); }));
+  ASSERT_TRUE(PaymentProvider::Purchase(Pouch(), [answer](const PaymentResult&) { answer(); }));
   ASSERT_TRUE(PaymentProvider::Confirm());
   ResetServices();
   ServiceClock::UseGameClock(true);
