@@ -190,8 +190,15 @@ TEST_F(ServiceClockTest, ResetDropsAnswersWaitingForTheGameClock) {
   ASSERT_TRUE(PaymentProvider::Confirm());
   ResetServices();
   ServiceClock::UseGameClock(true);
+  // A new request starts the threads again; nothing from before comes with it.
+  Configure(0, 0);
+  InterstitialAd fresh("ca-app-pub-0000000000000000/2222222222");
+  fresh.AddOnAdLoaded(Answer("fresh"));
+  fresh.LoadAd(AdRequest::Builder().Build());
+  ASSERT_TRUE(PaymentProvider::Purchase(Pouch(), nullptr));
+  ASSERT_TRUE(PaymentProvider::Cancel());
   Frames(10);
-  EXPECT_THAT(Events(), IsEmpty());
+  EXPECT_THAT(Events(), ElementsAre("fresh@1 on ads", "fresh posted@2 on main"));
   EXPECT_FALSE(ad.IsLoaded());
 }
 
