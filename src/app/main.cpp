@@ -39,6 +39,7 @@
 #include "platform/render.h"
 #include "platform/scene_manager.h"
 #include "platform/screen.h"
+#include "platform/service_clock.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -265,16 +266,15 @@ int RunGame(const Options& options) {
   // The stand-in's own records sit beside the preferences they pay into.
   PaymentProvider::OpenLedger(inMemory ? std::string() : prefsPath + ".payments");
   FrameClock clock = FrameClock::Fixed();
+  // Only play in a window runs on the real clock; every other run takes
+  // fixed steps, and the services' latencies must count those steps, or
+  // they come a machine's speed late and a seeded run cannot repeat.
+  ServiceClock::UseGameClock(!window || script.has_value() || options.autoplay);
   SceneManagerDriveScenes driveScenes(scenes);
   std::unique_ptr<Driver> driver;
   if (script) {
     // Drive runs keep the fixed step in a window too, so scripts count the same frames.
     const auto frame = [&] {
-      // Headless frames take microseconds; while the payment stand-in works
-      // on an answer its thread gets a moment, as it would on a phone.
-      if (PaymentProvider::State() == "processing" || PaymentProvider::PendingOrders() > 0) {
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-      }
       world.RunFrame(clock.NextFrame());
       if (window) window->Present();
       StopAtEndingSignal();

@@ -1,7 +1,8 @@
 // The mobile ads SDK the game talks to: a banner and interstitials. This
 // build carries a local stand-in with the same shape; it sends nothing over
-// the network. Loads fill or fail after a configured latency, drawn from the
-// SDK's own seeded random numbers, so a run can be repeated.
+// the network. Loads fill or fail after a configured latency, counted on the
+// clock ServiceClock names, with fills drawn from the SDK's own seeded
+// random numbers, so a run can be repeated.
 //
 // Threads, as with a real SDK: every event handler (loaded, failed, opening,
 // closed, the initialisation completion) runs on the SDK's worker thread,

@@ -35,7 +35,7 @@ class Settings;
 class TypeRegistry;
 
 struct PaymentConfig {
-  int latencyMs = 50;    // from a confirmation to its result
+  int latencyMs = 50;    // from a confirmation to its result, on ServiceClock's clock
   bool failAll = false;  // every confirmed purchase fails and is not charged
 
   // Defaults overlaid with section [payment]: latency-ms, fail (true/false).

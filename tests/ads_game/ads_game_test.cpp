@@ -13,11 +13,9 @@ class AdsTest : public GameWorldTest {
     GameObject& obj = world_->CreateGameObject("Ads");
     return obj.AddComponent<AdsManager>();
   }
-  // Lets the SDK's thread answer (a load is 5 ms here), then runs frames.
-  void Settle() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    Frames(2);
-  }
+  // A load (5 ms here) lands on the SDK's thread at the end of the next
+  // frame; what it posts runs in the frame after.
+  void Settle() { Frames(2); }
 };
 
 TEST_F(AdsTest, NothingShowsBeforeTheSdkIsReadyOrWithoutTheFirstTimeFlag) {
@@ -82,12 +80,13 @@ TEST_F(AdsTest, AnInterstitialWithoutALoadedAdLoadsOneAndWaitsForTheNextRequest)
 TEST_F(AdsTest, TheSdksEventsTouchNothingUntilTheMainLoopRunsThem) {
   Prefs::SetString("canShowFirstTimeAdsNow", "True");
   AdsManager& ads = Manager();
-  Frame();  // Start: the SDK starts initialising
+  Frame();  // Start: the SDK starts initialising (1 ms here)
+  EXPECT_FALSE(AdsSdk::IsInitialized());
   // The completion alone sets nothing; the posted rest does, in a frame.
-  ASSERT_TRUE(WaitReal([] { return AdsSdk::IsInitialized(); }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  Frame();
+  ASSERT_TRUE(AdsSdk::IsInitialized());
   EXPECT_FALSE(AdsManager::isAdmobInit);
-  world_->RunFrame(kStep);
+  Frame();
   ASSERT_TRUE(AdsManager::isAdmobInit);
   Settle();
   // Shown and closed: the close arrives on the SDK's thread; the new
@@ -95,13 +94,13 @@ TEST_F(AdsTest, TheSdksEventsTouchNothingUntilTheMainLoopRunsThem) {
   ads.ShowInterstitail();
   ASSERT_EQ(AdsSdk::InterstitialState(), "shown");
   ASSERT_TRUE(AdsSdk::CloseShownInterstitial());
-  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  Frame();
   ads.ShowInterstitail();  // the old, used-up ad: a reload, flag raised
   EXPECT_TRUE(ads.interstitialPending());
-  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  // The new interstitial is made, then its load lands on the SDK's thread.
+  Frames(2);
   EXPECT_TRUE(ads.interstitialPending()) << "the loaded event ran off the main loop";
-  Settle();
-  Settle();
+  Frame();
   EXPECT_FALSE(ads.interstitialPending());
   ads.ShowInterstitail();
   EXPECT_EQ(AdsSdk::InterstitialState(), "shown");

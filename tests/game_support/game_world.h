@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,7 +15,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ads/ads_manager.h"
@@ -46,6 +44,7 @@
 #include "platform/random.h"
 #include "platform/render.h"
 #include "platform/scene_manager.h"
+#include "platform/service_clock.h"
 #include "platform/time.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -107,6 +106,8 @@ class GameWorldTest : public ::testing::Test {
     SetLogToStderr(false);
     RegisterGameOnce();
     ResetServices();
+    // Fixed steps, as in a drive run: the ads answer on the game clock.
+    ServiceClock::UseGameClock(true);
     Prefs::Install(std::make_unique<PrefsStore>());
     AdsConfig ads;
     ads.bannerUnitId = "ca-app-pub-0000000000000000/1111111111";
@@ -122,6 +123,7 @@ class GameWorldTest : public ::testing::Test {
     AdsSdk::Reset();
     Prefs::Install(nullptr);
     ResetServices();
+    ServiceClock::UseGameClock(false);
     SetLogToStderr(true);
   }
 
@@ -169,28 +171,15 @@ class GameWorldTest : public ::testing::Test {
 
   void Load(const std::string& scene) { ASSERT_TRUE(scenes_->LoadSceneNow(scene)) << scene; }
 
-  // The ads SDK answers from its own thread in real time, while headless
-  // frames take microseconds: a frame waits a moment while an answer is due.
-  void Frame() {
-    if (!AdsManager::isAdmobInit && AdsManager::Instance() != nullptr) {
-      std::this_thread::sleep_for(std::chrono::microseconds(300));
-    }
-    world_->RunFrame(kStep);
-  }
+  void Frame() { world_->RunFrame(kStep); }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();
   }
   void Seconds(double s) { Frames(static_cast<int>(s / kStep + 0.5)); }
-  // Frames until the SDK is ready (a bounded real-time wait).
+  // Frames until the SDK is ready, a few at its latencies here.
   void WaitForAds() {
-    for (int i = 0; i < 2000 && !AdsManager::isAdmobInit; ++i) Frame();
+    for (int i = 0; i < 60 && !AdsManager::isAdmobInit; ++i) Frame();
     ASSERT_TRUE(AdsManager::isAdmobInit);
-  }
-  // Real time passes (an ad loading) with no frame run.
-  template <typename Ready>
-  static bool WaitReal(Ready ready) {
-    for (int i = 0; i < 2000 && !ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return ready();
   }
 
   DriveHost Host() {

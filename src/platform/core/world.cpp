@@ -19,6 +19,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/main_loop.h"
+#include "platform/service_clock.h"
 #include "platform/time.h"
 
 namespace rookshot {
@@ -913,7 +914,10 @@ void World::RunFrame(double frameSeconds) {
   //  10. render 3D                               FramePhase::kRender
   //  11. UI events and drawing, OnGUI            FramePhase::kGui (or OnGUI alone)
   //  12. end-of-frame destruction
-  //  13. the frame's end: what it wrote is kept  FramePhase::kFrameEnd
+  //  13. on the game clock, the services' answers now due: they run on their
+  //      own threads while the frame waits, and what they post runs at 1.
+  //      of the next frame (ServiceClock)
+  //  14. the frame's end: what it wrote is kept  FramePhase::kFrameEnd
   AdvanceClock(frameSeconds);
   CallPhase(FramePhase::kInput);
   Input::BeginFrame();
@@ -933,6 +937,7 @@ void World::RunFrame(double frameSeconds) {
     DispatchOnGUI();
   }
   Sweep();
+  ServiceClock::RunDue();
   CallPhase(FramePhase::kFrameEnd);
 }
 
