@@ -13,7 +13,7 @@
 #include "app/game_types.h"
 #include "content/content.h"
 #include "frontend/menu_controller.h"
-#include "frontend/prefs_keys.h"
+#include "game/prefs_keys.h"
 #include "gameplay/dummy_target.h"
 #include "gameplay/game_controller.h"
 #include "gameplay/game_play_btn_handler.h"

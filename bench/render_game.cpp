@@ -13,7 +13,7 @@
 #include "app/game_types.h"
 #include "content/content.h"
 #include "frontend/load_level_splash_script.h"
-#include "frontend/prefs_keys.h"
+#include "game/prefs_keys.h"
 #include "gameplay/game_play_btn_handler.h"
 #include "platform/ads.h"
 #include "platform/anim.h"

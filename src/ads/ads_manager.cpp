@@ -1,6 +1,6 @@
 #include "ads/ads_manager.h"
 
-#include "frontend/prefs_keys.h"
+#include "game/prefs_keys.h"
 #include "platform/ads.h"
 #include "platform/game_object.h"
 #include "platform/prefs.h"

@@ -1,10 +1,10 @@
 #include "audio/my_audio_settings.h"
 
 #include "audio/play_sound.h"
-#include "frontend/prefs_keys.h"
+#include "game/prefs_keys.h"
+#include "game/store_keys.h"
 #include "platform/audio.h"
 #include "platform/prefs.h"
-#include "store/store_keys.h"
 
 namespace rookshot {
 namespace {

@@ -1,8 +1,8 @@
 #include "frontend/load_level_splash_script.h"
 
 #include "ads/ads_manager.h"
-#include "frontend/prefs_keys.h"
 #include "frontend/scene_flow.h"
+#include "game/prefs_keys.h"
 #include "gameplay/game_controller.h"
 #include "platform/assets.h"
 #include "platform/game_object.h"

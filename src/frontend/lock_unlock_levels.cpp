@@ -2,7 +2,7 @@
 
 #include "frontend/level_buttons.h"
 #include "frontend/menu_controller.h"
-#include "frontend/prefs_keys.h"
+#include "game/prefs_keys.h"
 #include "platform/prefs.h"
 #include "platform/ui.h"
 

@@ -4,10 +4,11 @@
 #include "audio/my_audio_settings.h"
 #include "audio/play_sound.h"
 #include "frontend/level_buttons.h"
-#include "frontend/prefs_keys.h"
 #include "frontend/static_game_value.h"
+#include "game/object_switches.h"
+#include "game/prefs_keys.h"
+#include "game/store_keys.h"
 #include "gameplay/game_play_btn_handler.h"
-#include "gameplay/object_switches.h"
 #include "platform/application.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
@@ -16,7 +17,6 @@
 #include "platform/scene_manager.h"
 #include "platform/time.h"
 #include "platform/ui.h"
-#include "store/store_keys.h"
 
 namespace rookshot {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "frontend/prefs_keys.h"
+#include "game/prefs_keys.h"
 #include "gameplay/player_settings.h"
 #include "platform/game_object.h"
 #include "platform/kit.h"

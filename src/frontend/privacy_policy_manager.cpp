@@ -1,7 +1,7 @@
 #include "frontend/privacy_policy_manager.h"
 
-#include "frontend/prefs_keys.h"
 #include "frontend/scene_flow.h"
+#include "game/prefs_keys.h"
 #include "platform/prefs.h"
 #include "platform/scene_manager.h"
 #include "platform/time.h"

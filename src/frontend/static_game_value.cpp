@@ -1,6 +1,6 @@
 #include "frontend/static_game_value.h"
 
-#include "frontend/prefs_keys.h"
+#include "game/prefs_keys.h"
 #include "platform/game_object.h"
 #include "platform/prefs.h"
 #include "platform/world.h"

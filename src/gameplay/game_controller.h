@@ -1,6 +1,26 @@
 // The level controller of the main scene: switches between the menus and
 // play by activating objects (never by loading a scene), sets each of the
 // six levels up, and decides once whether ads may be shown.
+//
+// One level, from the button to the unlock:
+//   1. level button  frontend/menu_controller.cpp  MenuController::levelBtnClicked keeps the choice in
+//                    selectedLevel; MenuController::playBtnClickedLevel, when staticGameValue::UnlockLevel
+//                    reaches it, shows the loading panel and broadcasts "pass_loading_level".
+//   2. loading       frontend/load_level_splash_script.cpp  LoadLevel_splashScript::pass_loading_level
+//                    runs load_level_number, which fills the bar and calls SetUpLevelNumber below.
+//   3. set-up        gameplay/game_controller.cpp  GameController::SetUpLevelNumber → SetUpLevel: the
+//                    crow count (DummyTarget::TotalNoOfCrow), the player's spot, the scene, the time
+//                    (GamePlayBtnHandler::TotalTimeGiven), setDefault (kills to 0, the play flags
+//                    cleared), the player's settings and the sky.
+//   4. crows         the same file, GameController::ReplaceCrowGroup puts the level's crow prefab in;
+//                    gameplay/dummy_target.cpp  DummyTarget::OnTriggerEnter marks a shot crow dead and
+//                    DummyTarget::DeathHandling, a frame later, counts it (noOfDeath, score).
+//   5. win           gameplay/game_play_btn_handler.cpp  GamePlayBtnHandler::Update sees every crow
+//                    down and schedules missionComplete (the panel); while crows are left, TimeManager
+//                    counts down and missionFail ends the level at zero.
+//   6. unlock        the same Update, in the frame of the last kill, raises staticGameValue::UnlockLevel when
+//                    this was the highest open level (not the sixth) and saves "UnlockLevel";
+//                    frontend/lock_unlock_levels.cpp  lockUnlockLevels::OnEnable shows it open on the level screen.
 #pragma once
 
 #include <vector>

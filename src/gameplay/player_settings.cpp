@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frontend/prefs_keys.h"
+#include "game/prefs_keys.h"
 #include "platform/game_object.h"
 #include "platform/kit.h"
 #include "platform/prefs.h"

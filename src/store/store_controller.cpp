@@ -6,7 +6,8 @@
 #include <limits>
 
 #include "ads/ads_manager.h"
-#include "gameplay/object_switches.h"
+#include "game/object_switches.h"
+#include "game/store_keys.h"
 #include "platform/anim.h"
 #include "platform/application.h"
 #include "platform/audio.h"
@@ -18,7 +19,6 @@
 #include "platform/render.h"
 #include "platform/scene_manager.h"
 #include "platform/time.h"
-#include "store/store_keys.h"
 
 namespace rookshot {
 namespace {

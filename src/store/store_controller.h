@@ -3,7 +3,7 @@
 // paging with a plane animation, buying from the cash balance, equipping one
 // weapon and one armour item, and coin packs bought through the payment
 // provider. Every piece of state lives in the preferences store
-// (store/store_keys.h).
+// (game/store_keys.h).
 //
 // Index
 //   - Catalogue and item display: Change*, *PurchasedOrNot, Check*EquippedorNot, forget*Purchased

@@ -1,7 +1,7 @@
 // The store's stored format: the per-item key builder, and the store's two
 // sound words kept in step with the main game's switches.
+#include "game/store_keys.h"
 #include "game_support/game_world.h"
-#include "store/store_keys.h"
 
 namespace rookshot::testing {
 namespace {
