@@ -3,13 +3,12 @@
 # payment ledger), each running a drive script, with the file changed between
 # them as a player or the system might:
 #   launches.sh BIN PREFS "OPTIONS" STEP...
-# A STEP is a drive script, run as one launch with OPTIONS, or chmod=MODE,
-# applied to the preferences file. A launch passes when no check failed and
-# it ended as its script says: a script whose last command is kill-game ends
-# killed (status 137) at that line, which it marks with "killed"; every other
-# ends with status 0 and its closing "N passed, 0 failed". So a launch killed
-# before its checks, or one that never ran them, fails.
+# A STEP is a drive script, run as one launch with OPTIONS; chmod=MODE,
+# applied to the preferences file; or tally=N, which makes the next launch
+# close with exactly N checks passed. Each launch must pass by the rule in
+# launch_rule.sh.
 set -u
+. "$(dirname "$0")/launch_rule.sh"
 bin=$1
 prefs=$2
 read -r -a options <<<"$3"
@@ -17,10 +16,15 @@ shift 3
 rm -f "$prefs"*
 # Left for a look after a failure, writable again.
 trap 'chmod u+rw "$prefs" 2>/dev/null' EXIT
+tally=
 for step; do
   case $step in
     chmod=*)
       chmod "${step#chmod=}" "$prefs" || exit 1
+      continue
+      ;;
+    tally=*)
+      tally=${step#tally=}
       continue
       ;;
   esac
@@ -28,15 +32,6 @@ for step; do
   "$bin" "${options[@]}" --prefs "$prefs" --drive "$step" >"$prefs.out" 2>&1
   status=$?
   cat "$prefs.out"
-  if grep -q FAIL "$prefs.out"; then exit 1; fi
-  last=$(grep -v '^[[:space:]]*#' "$step" | tr -d '\r' | awk 'NF { line = $1 } END { print line }')
-  if [ "$last" = kill-game ]; then
-    if [ "$status" -ne 137 ] || ! grep -qx killed "$prefs.out"; then
-      echo "$step: ends with kill-game but the launch ended with status $status, not at that line"
-      exit 1
-    fi
-  elif [ "$status" -ne 0 ] || ! grep -Eqx '[0-9]+ passed, 0 failed' "$prefs.out"; then
-    echo "$step: the launch ended with status $status before its closing tally"
-    exit 1
-  fi
+  launch_passed "$step" "$status" "$prefs.out" $tally || exit 1
+  tally=
 done

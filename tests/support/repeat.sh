@@ -2,8 +2,10 @@
 # One drive script launched many times, several at once, each launch from a
 # fresh preferences file in a home of its own, on the shipped settings:
 #   repeat.sh BIN SCRIPT RUNS AT_ONCE [game options...]
-# Every launch must pass, and all must print exactly the same lines.
+# Every launch must pass by the rule in launch_rule.sh, and all must print
+# exactly the same lines.
 set -u
+. "$(dirname "$0")/launch_rule.sh"
 bin=$1 script=$2 runs=$3 at_once=$4
 shift 4
 work=$(mktemp -d)
@@ -28,10 +30,8 @@ wait
 
 cat "$work/1/out"
 ok=1
-grep -Eq '^[0-9]+ passed, 0 failed$' "$work/1/out" || { echo "launch 1 did not pass"; ok=0; }
 for ((i = 1; i <= runs; i++)); do
-  status=$(cat "$work/$i/status")
-  [ "$status" -eq 0 ] || { echo "launch $i ended with status $status"; ok=0; }
+  launch_passed "$script" "$(cat "$work/$i/status")" "$work/$i/out" || { echo "launch $i did not pass"; ok=0; }
   if ! cmp -s "$work/1/out" "$work/$i/out"; then
     echo "launch $i printed something else:"
     diff "$work/1/out" "$work/$i/out"
