@@ -307,7 +307,13 @@ TEST_F(PrefsTest, TwoProcessesSavingInTurnKeepEachOthersKeys) {
       if ((round > 0 || !first) && ::read(turnIn, &byte, 1) != 1) return 12;
       store.SetInt(prefix + std::to_string(round), round);
       store.SetString(prefix + "last", std::to_string(round));
-      if (!store.Save()) return 13;
+      // The other may still be setting the file up: as in the game, a save
+      // that found the file busy keeps its changes for the next frame's.
+      int frames = 0;
+      while (!store.Save()) {
+        if (++frames == 300) return 13;
+        ::usleep(16'000);
+      }
       const bool otherWaits = first || round + 1 < kRounds;
       if (otherWaits && ::write(turnOut, "t", 1) != 1) return 14;
     }

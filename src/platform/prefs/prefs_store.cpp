@@ -27,8 +27,12 @@ namespace {
 constexpr int32_t kApplicationId = 0x524B5348;
 constexpr int kFormatVersion = 1;
 // Long enough to wait out another running copy of the game saving. Only
-// the start and the last save wait: a save in a frame never stalls it.
+// the start and the last save wait that long.
 constexpr int kBusyTimeoutMs = 5000;
+// A save in a frame rides out another copy's commit, which takes
+// milliseconds; a file held longer is said busy once, and while it stays
+// busy the frames' saves do not wait at all.
+constexpr int kFrameSaveWaitMs = 50;
 constexpr char kSqliteHeader[] = "SQLite format 3";  // with its NUL, 16 bytes
 
 using Value = std::variant<int32_t, std::string>;
@@ -511,7 +515,7 @@ bool PrefsStore::Save() {
   Impl& s = *impl_;
   if (s.unusable) return false;  // said once, when the file was refused
   if (s.pending.empty() && !s.pendingDeleteAll) return true;
-  if (s.db && !s.SaveToFile(0)) return false;
+  if (s.db && !s.SaveToFile(s.busyReported ? 0 : kFrameSaveWaitMs)) return false;
   s.pending.clear();
   s.pendingDeleteAll = false;
   return true;
