@@ -1,7 +1,8 @@
 // Pair events: which colliders touch or cross in a step, against the step
 // before, and the hooks that hear of it.
 //
-//   Sphere test   the closed form a fast crossing of a sphere uses
+//   Sphere test   a fast mover's sweep against one candidate, in closed
+//                 form for two spheres
 //   Pairs         contacts and crossings gathered after a step
 //   Delivery      enter and exit hooks, resolved again before each call
 //   Crossings     the sweeps of fast movers, by pairs or by group
@@ -10,6 +11,8 @@
 namespace rookshot::detail {
 
 // -- Sphere test -----------------------------------------------------------------
+
+namespace {
 
 // Whether a sphere of radius `ra` moving by `motion` from `from` touches a
 // still sphere of radius `rb` at `center`. The conservative advancement of
@@ -43,6 +46,30 @@ bool SphereMeetsSphere(const btVector3& from, const btVector3& motion, btScalar 
     if (++steps > kMaxSteps) return false;
   }
   return lambda < 1;  // a touch exactly at the end is not kept
+}
+
+}  // namespace
+
+bool PhysicsScene::CrossingTest::process(const btBroadphaseProxy* proxy) {
+  auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+  if (!Wanted(o, true, sw_.mover->group)) return true;
+  const Owner* owner = OwnerOf(o);
+  // Two solids crossing is a contact, which the sweep does not report.
+  if (!sw_.mover->trigger && !owner->trigger) return true;
+  const btCollisionShape* shape = o->getCollisionShape();
+  bool met = false;
+  if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    // Most fast crossings are bullets through crows: closed form, no GJK.
+    met = SphereMeetsSphere(sw_.from, sw_.to - sw_.from, sw_.radius, o->getWorldTransform().getOrigin(),
+                            static_cast<const btSphereShape*>(shape)->getRadius());
+  } else {
+    general_.hits.clear();
+    const btTransform a(btQuaternion::getIdentity(), sw_.from), b(btQuaternion::getIdentity(), sw_.to);
+    btCollisionWorld::objectQuerySingle(&sphere_, a, b, o, shape, o->getWorldTransform(), general_, 0);
+    met = !general_.hits.empty();
+  }
+  if (met) out_.push_back(owner);
+  return true;
 }
 
 // -- Pairs -----------------------------------------------------------------------

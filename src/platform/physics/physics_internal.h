@@ -274,13 +274,6 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback {
   uint32_t exclude_;
 };
 
-// Whether a sphere of radius `ra` moving by `motion` from `from` touches a
-// still sphere of radius `rb` at `center`. The conservative advancement of
-// Bullet's sweep (btContinuousConvexCollision) step by step, with the exact
-// sphere distance in place of GJK, so both decide alike.
-bool SphereMeetsSphere(const btVector3& from, const btVector3& motion, btScalar ra, const btVector3& center,
-                       btScalar rb);
-
 // Keeps each collider's nearest hit, nearest first.
 void NearestPerCollider(std::vector<RawHit>& hits);
 
@@ -483,27 +476,7 @@ class PhysicsScene {
    public:
     CrossingTest(const SweepRequest& sw, std::vector<const Owner*>& out)
         : sw_(sw), sphere_(sw.radius), general_(true, true, sw.mover->group), out_(out) {}
-    bool process(const btBroadphaseProxy* proxy) override {
-      auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-      if (!Wanted(o, true, sw_.mover->group)) return true;
-      const Owner* owner = OwnerOf(o);
-      // Two solids crossing is a contact, which the sweep does not report.
-      if (!sw_.mover->trigger && !owner->trigger) return true;
-      const btCollisionShape* shape = o->getCollisionShape();
-      bool met = false;
-      if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
-        // Most fast crossings are bullets through crows: closed form, no GJK.
-        met = SphereMeetsSphere(sw_.from, sw_.to - sw_.from, sw_.radius, o->getWorldTransform().getOrigin(),
-                                static_cast<const btSphereShape*>(shape)->getRadius());
-      } else {
-        general_.hits.clear();
-        const btTransform a(btQuaternion::getIdentity(), sw_.from), b(btQuaternion::getIdentity(), sw_.to);
-        btCollisionWorld::objectQuerySingle(&sphere_, a, b, o, shape, o->getWorldTransform(), general_, 0);
-        met = !general_.hits.empty();
-      }
-      if (met) out_.push_back(owner);
-      return true;
-    }
+    bool process(const btBroadphaseProxy* proxy) override;
 
    private:
     const SweepRequest& sw_;
