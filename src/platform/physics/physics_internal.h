@@ -365,8 +365,9 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
     sweepers_.ForEach([&](btRigidBody* b) { step(&b, 1); });
   }
 
-  bool Fits(btCollisionObject& o);
-  void Refit(btCollisionObject& o);
+  // Per moved object; inline, defined beside their one caller.
+  inline bool Fits(btCollisionObject& o);
+  inline void Refit(btCollisionObject& o);
 
   Found<btCollisionObject*> escaped_;
   Found<btRigidBody*> sweepers_;
@@ -381,6 +382,8 @@ class PhysicsScene;
 // The scene of each World that has one.
 std::unordered_map<const World*, PhysicsScene*>& Scenes();
 
+// A member declared inline here is defined in the one file that calls it,
+// so the per-object and per-pair loops inline their helpers.
 class PhysicsScene {
  public:
   explicit PhysicsScene(World& world);
@@ -442,19 +445,19 @@ class PhysicsScene {
   static void SetResponse(btCollisionObject& o, bool trigger);
 
  public:
-  void ApplyFields(Rigidbody& r);
+  inline void ApplyFields(Rigidbody& r);
 
  private:
-  const btTransform& OffsetOf(const BodyState& s) const;
-  void SyncBody(Rigidbody& r, float dt, int index);
-  void SyncCollider(Collider& c, float dt, int index);
-  static bool Sweeps(const ColliderState& s, const btVector3& from, const btVector3& to);
-  void NoteMove(ColliderState& s, const btCollisionObject& o, const btVector3& from, const btVector3& to);
-  bool MustWrite(const Rigidbody& r) const;
-  static bool MustNote(const Rigidbody& r);
+  inline const btTransform& OffsetOf(const BodyState& s) const;
+  inline void SyncBody(Rigidbody& r, float dt, int index);
+  inline void SyncCollider(Collider& c, float dt, int index);
+  static inline bool Sweeps(const ColliderState& s, const btVector3& from, const btVector3& to);
+  inline void NoteMove(ColliderState& s, const btCollisionObject& o, const btVector3& from, const btVector3& to);
+  inline bool MustWrite(const Rigidbody& r) const;
+  static inline bool MustNote(const Rigidbody& r);
   void WriteBackAll();
-  bool WriteBack(Rigidbody& r);
-  static Pair MakePair(const Owner& x, const Owner& y);
+  inline bool WriteBack(Rigidbody& r);
+  static inline Pair MakePair(const Owner& x, const Owner& y);
   void Gather();
   static void Targets(const Collider& c, std::vector<Ref<Behaviour>>& out);
   void DeliverSide(EventKind kind, ObjectId self, ObjectId other, const Pair& p, bool flip,
@@ -485,7 +488,7 @@ class PhysicsScene {
     std::vector<const Owner*>& out_;
   };
 
-  static btDbvtVolume PathBox(const SweepRequest& sw);
+  static inline btDbvtVolume PathBox(const SweepRequest& sw);
 
   class ProxyList : public btBroadphaseAabbCallback {
    public:
@@ -499,10 +502,10 @@ class PhysicsScene {
     std::vector<const btBroadphaseProxy*>& out_;
   };
 
-  static bool ByMover(const SweepRequest& x, const SweepRequest& y);
+  static inline bool ByMover(const SweepRequest& x, const SweepRequest& y);
   void CrossedByPairs();
-  void CrossedByPair(const btBroadphaseProxy& mine, const btBroadphaseProxy& other);
-  static bool Within(const btDbvtVolume& inner, const btCollisionObject& o);
+  inline void CrossedByPair(const btBroadphaseProxy& mine, const btBroadphaseProxy& other);
+  static inline bool Within(const btDbvtVolume& inner, const btCollisionObject& o);
   void CrossedGroup(std::span<const SweepRequest> group);
 
   World& world_;
