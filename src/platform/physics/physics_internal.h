@@ -410,16 +410,16 @@ class PhysicsScene {
 
  private:
   struct Pair {
-    uint64_t key;   // lower serial << 32 | higher serial
-    ObjectId a, b;  // a has the lower serial
-    bool trigger;
+    uint64_t key = 0;  // lower serial << 32 | higher serial
+    ObjectId a, b;     // a has the lower serial
+    bool trigger = false;
     btVector3 point{0, 0, 0};
     btVector3 normal{0, 0, 0};    // toward a
     btVector3 relative{0, 0, 0};  // a's velocity minus b's
   };
   enum class EventKind { kTriggerExit, kTriggerEnter, kCollisionEnter };
   struct Event {
-    EventKind kind;
+    EventKind kind = EventKind::kTriggerExit;
     Pair pair;
   };
 
@@ -522,8 +522,8 @@ class PhysicsScene {
   uint32_t nextSerial_ = 1;
   // Moves found by a parallel pass, for the broadphase and the sweeps.
   struct Move {
-    ColliderState* state;
-    btCollisionObject* object;
+    ColliderState* state = nullptr;
+    btCollisionObject* object = nullptr;
     btVector3 from, to;
   };
   Found<Move> moves_;
