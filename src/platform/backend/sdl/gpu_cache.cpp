@@ -7,6 +7,12 @@
 
 #include "platform/application.h"
 #include "platform/backend/sdl/mesh_lod.h"
+#include "platform/game_object.h"
+#include "platform/gui.h"
+#include "platform/render.h"
+#include "platform/transform.h"
+#include "platform/type_info.h"
+#include "platform/world.h"
 
 namespace rookshot::gl {
 namespace {
@@ -105,8 +111,8 @@ GLuint TextureCache::Get(const Texture* texture) {
   if (rgba == nullptr) return White();
   Entry& entry = textures_[texture];
   if (entry.name != 0) glDeleteTextures(1, &entry.name);
-  entry = {MakeTexture(texture->width, texture->height, rgba), texture->width, texture->height,
-           texture->pixels.data(), frame_};
+  entry = {MakeTexture(texture->width, texture->height, rgba), texture->width, texture->height, texture->pixels.data(),
+           frame_};
   if (!texture->pixels.empty()) uploaded_.push_back(texture);
   return entry.name;
 }
@@ -301,6 +307,66 @@ const GpuMesh* MeshCache::Upload(const Mesh* mesh, Prepared prepared) {
                GL_STATIC_DRAW);
   glBindVertexArray(0);
   return &meshes_.emplace(mesh, gpu).first->second;
+}
+
+namespace {
+
+void AddTexturesOf(const Asset* asset, std::unordered_set<const Texture*>& out) {
+  if (asset == nullptr) return;
+  if (const auto* texture = dynamic_cast<const Texture*>(asset)) {
+    out.insert(texture);
+  } else if (const auto* sprite = dynamic_cast<const Sprite*>(asset)) {
+    out.insert(sprite->texture);
+  } else if (const auto* material = dynamic_cast<const Material*>(asset)) {
+    out.insert(material->texture);
+  } else if (const auto* skin = dynamic_cast<const GUISkin*>(asset)) {
+    const auto styleTextures = [&out](const GUIStyle& style) {
+      for (const GUIStyleState* state : {&style.normal, &style.hover, &style.active}) out.insert(state->background);
+    };
+    for (const GUIStyle* style : {&skin->box, &skin->button, &skin->label, &skin->textArea}) styleTextures(*style);
+    for (const GUIStyle& style : skin->customStyles) styleTextures(style);
+  }
+}
+
+void AddTexturesOf(const GameObject& object, bool inactiveToo, std::unordered_set<const Texture*>& out) {
+  if (!inactiveToo && !object.activeInHierarchy()) return;
+  for (const Component* component : object.GetComponents<Component>()) {
+    for (const FieldInfo& field : component->Type().Fields()) {
+      if (field.type.kind != FieldKind::kAsset) continue;
+      const FieldValue value = field.read(*component);
+      AddTexturesOf(value.asset, out);
+      for (const FieldValue& item : value.items) AddTexturesOf(item.asset, out);
+    }
+  }
+  for (const Transform* child : object.transform().children()) AddTexturesOf(child->gameObject(), inactiveToo, out);
+}
+
+// The pictures the objects name through their fields (the active ones
+// only, or all), and the sky.
+std::unordered_set<const Texture*> TexturesNamed(const World& world, bool inactiveToo) {
+  std::unordered_set<const Texture*> out;
+  for (const GameObject* root : world.Roots()) AddTexturesOf(*root, inactiveToo, out);
+  AddTexturesOf(RenderSettings::skybox(), out);
+  return out;
+}
+
+}  // namespace
+
+void TextureSweep::AfterFrame(TextureCache& textures, const World* world) {
+  if (--framesToSweep_ > 0 || world == nullptr) return;
+  framesToSweep_ = kSweepFrames;
+  const int scene = world->activeScene();
+  const bool newScene = scene != sweptScene_;
+  sweptScene_ = scene;
+  scenesSwept_ += newScene ? 1 : 0;
+  sweepsInScene_ = newScene ? 0 : sweepsInScene_ + 1;
+  const int gone = textures.Evict(kIdleFrames, TexturesNamed(*world, false));
+  size_t released = 0;
+  if (scenesSwept_ > 1 && sweepsInScene_ == 1) {
+    const std::unordered_set<const Texture*> named = TexturesNamed(*world, true);
+    released = Assets::ReleaseRemakeablePixels([&named](const Texture& t) { return named.contains(&t); });
+  }
+  if (gone > 0 || released > 0 || newScene) Application::ReturnFreedMemory();
 }
 
 }  // namespace rookshot::gl

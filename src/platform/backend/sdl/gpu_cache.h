@@ -16,6 +16,10 @@
 
 #include "platform/assets.h"
 
+namespace rookshot {
+class World;
+}  // namespace rookshot
+
 namespace rookshot::gl {
 
 // Whether what a cache took from a texture's pixels at `seen` still holds:
@@ -56,11 +60,11 @@ class TextureCache {
     int width = 0;
     int height = 0;
     const uint8_t* pixels = nullptr;  // re-upload when the data moved
-    uint64_t drawn = 0;  // the frame it was last asked for
+    uint64_t drawn = 0;               // the frame it was last asked for
   };
   std::unordered_map<const Texture*, Entry> textures_;
   std::unordered_map<const Texture*, Entry> cubes_;
-  std::vector<const Texture*> uploaded_;  // pixels still held
+  std::vector<const Texture*> uploaded_;                             // pixels still held
   std::unordered_map<const Texture*, std::vector<uint8_t>> remade_;  // this frame's
   uint64_t frame_ = 0;
   GLuint white_ = 0;
@@ -105,6 +109,27 @@ class MeshCache {
   const GpuMesh* Upload(const Mesh* mesh, Prepared prepared);
 
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
+};
+
+// Now and then, pictures that were not drawn for a while and that no
+// active object names leave the GPU (a field that comes back into view
+// finds its own still there); once a scene after the first has settled,
+// pictures never drawn that no object names let their pixels go too (what
+// the scene holds for later, the scope until the first zoom, goes up from
+// its pixels with no painting on that frame); and the heap hands back what
+// a change of scene freed. Pictures that went are painted again when drawn.
+class TextureSweep {
+ public:
+  // After each frame is presented; `world` may be null before one is installed.
+  void AfterFrame(TextureCache& textures, const World* world);
+
+ private:
+  static constexpr int kSweepFrames = 120;
+  static constexpr int kIdleFrames = 240;
+  int framesToSweep_ = kSweepFrames;
+  int scenesSwept_ = 0;
+  int sweepsInScene_ = 0;
+  int sweptScene_ = -1;
 };
 
 }  // namespace rookshot::gl

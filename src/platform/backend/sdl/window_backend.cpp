@@ -1,9 +1,10 @@
-// The window, its events and the frame it presents.
+// The window's GL side: opening it, composing the frame it presents, and
+// screenshots. Its events, focus and controllers are in window_events.cpp;
+// when pictures leave the GPU is gpu_cache's TextureSweep.
 //
 // Index
-//   - Opening:   the display check, the GL 3.3 context, the icon
-//   - Events:    window, mouse, touch, keys, controllers into Input
 //   - Drawing:   the offscreen frame, the 3D view, the GUI hook, the overlay
+//   - Opening:   the display check, the GL 3.3 context, the icon
 //   - Presenting and screenshots
 #include "platform/backend/sdl/window_backend.h"
 
@@ -34,6 +35,7 @@
 #include "platform/backend/sdl/screenshot.h"
 #include "platform/backend/sdl/text_renderer.h"
 #include "platform/backend/sdl/widget_renderer.h"
+#include "platform/backend/sdl/window_impl.h"
 #include "platform/game_object.h"
 #include "platform/gui.h"
 #include "platform/input.h"
@@ -48,8 +50,6 @@ namespace rookshot {
 namespace {
 
 constexpr const char* kNoDisplay = "no display found; run with --headless to play without a window";
-constexpr float kStickDeadZone = 0.15f;
-constexpr float kTriggerDown = 0.5f;
 
 // A [window] switch; any other word is reported with its line and the
 // default stays.
@@ -119,416 +119,130 @@ WindowConfig WindowConfig::FromSettings(const Settings& settings) {
   return config;
 }
 
-namespace {
+// -- Drawing ---------------------------------------------------------------------
 
-void AddTexturesOf(const Asset* asset, std::unordered_set<const Texture*>& out) {
-  if (asset == nullptr) return;
-  if (const auto* texture = dynamic_cast<const Texture*>(asset)) {
-    out.insert(texture);
-  } else if (const auto* sprite = dynamic_cast<const Sprite*>(asset)) {
-    out.insert(sprite->texture);
-  } else if (const auto* material = dynamic_cast<const Material*>(asset)) {
-    out.insert(material->texture);
-  } else if (const auto* skin = dynamic_cast<const GUISkin*>(asset)) {
-    const auto styleTextures = [&out](const GUIStyle& style) {
-      for (const GUIStyleState* state : {&style.normal, &style.hover, &style.active}) out.insert(state->background);
-    };
-    for (const GUIStyle* style : {&skin->box, &skin->button, &skin->label, &skin->textArea}) styleTextures(*style);
-    for (const GUIStyle& style : skin->customStyles) styleTextures(style);
-  }
+WindowBackend::Impl::~Impl() {
+  text.reset();
+  if (frameBuffer != 0) glDeleteFramebuffers(1, &frameBuffer);
+  if (colorTexture != 0) glDeleteTextures(1, &colorTexture);
+  if (depthBuffer != 0) glDeleteRenderbuffers(1, &depthBuffer);
+  for (auto& [id, pad] : controllers) SDL_GameControllerClose(pad);
 }
 
-void AddTexturesOf(const GameObject& object, bool inactiveToo, std::unordered_set<const Texture*>& out) {
-  if (!inactiveToo && !object.activeInHierarchy()) return;
-  for (const Component* component : object.GetComponents<Component>()) {
-    for (const FieldInfo& field : component->Type().Fields()) {
-      if (field.type.kind != FieldKind::kAsset) continue;
-      const FieldValue value = field.read(*component);
-      AddTexturesOf(value.asset, out);
-      for (const FieldValue& item : value.items) AddTexturesOf(item.asset, out);
-    }
-  }
-  for (const Transform* child : object.transform().children()) AddTexturesOf(child->gameObject(), inactiveToo, out);
+void WindowBackend::Impl::DrawableSize(int* w, int* h) const { SDL_GL_GetDrawableSize(window, w, h); }
+
+void WindowBackend::Impl::UpdateScreen() {
+  int w = 0, h = 0, logicalW = 0, logicalH = 0;
+  DrawableSize(&w, &h);
+  SDL_GetWindowSize(window, &logicalW, &logicalH);
+  Screen::SetSize(w, h, logicalW > 0 ? static_cast<float>(w) / static_cast<float>(logicalW) : 1.0f);
 }
 
-// The pictures the objects name through their fields (the active ones
-// only, or all), and the sky.
-std::unordered_set<const Texture*> TexturesNamed(const World& world, bool inactiveToo) {
-  std::unordered_set<const Texture*> out;
-  for (const GameObject* root : world.Roots()) AddTexturesOf(*root, inactiveToo, out);
-  AddTexturesOf(RenderSettings::skybox(), out);
-  return out;
-}
-
-}  // namespace
-
-struct WindowBackend::Impl {
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
-  bool es = false;
-
-  // With keepFrames the frame is drawn offscreen and copied to the window,
-  // so the last one stays readable; otherwise 0, the window itself. The
-  // copy is a draw with our own quad program, not a blit: a software driver
-  // builds its blit shaders afresh each run, some 70 ms on the first frame.
-  bool keepFrames = false;
-  GLuint frameBuffer = 0;
-  GLuint colorTexture = 0;
-  GLuint depthBuffer = 0;
-  int frameWidth = 0;
-  int frameHeight = 0;
-
-  gl::TextureCache textures;
-  gl::OverlayCache overlays{textures};
-  gl::SceneRenderer scene;
-  gl::QuadBatch quads;
-  std::unique_ptr<gl::TextRenderer> text;
-  gl::ImGuiRenderer imgui;
-  gl::FrameStats stats;  // this frame so far
-  WindowFrameStats last;
-
-  World* world = nullptr;
-  std::function<void(bool)> onPause;
-  MixerAudioDevice* mixer = nullptr;  // owned by Audio once installed
-  bool focused = true;
-
-  std::map<SDL_FingerID, int> fingers;  // SDL finger -> pointer
-  std::map<SDL_JoystickID, SDL_GameController*> controllers;
-  std::map<SDL_JoystickID, std::pair<bool, bool>> triggers;  // left, right held
-  bool overlay = false;
-  bool scenePending = false;
-  bool screenshotPending = false;
-  std::chrono::steady_clock::time_point lastPresent{};
-  std::chrono::steady_clock::time_point lastInput = std::chrono::steady_clock::now();
-  int screenSaverState = -1;  // 1 allowed, 0 held off
-  double smoothedMs = 0;
-
-  ~Impl() {
-    text.reset();
-    if (frameBuffer != 0) glDeleteFramebuffers(1, &frameBuffer);
-    if (colorTexture != 0) glDeleteTextures(1, &colorTexture);
-    if (depthBuffer != 0) glDeleteRenderbuffers(1, &depthBuffer);
-    for (auto& [id, pad] : controllers) SDL_GameControllerClose(pad);
-  }
-
-  // -- Drawing ---------------------------------------------------------------
-
-  void DrawableSize(int* w, int* h) const { SDL_GL_GetDrawableSize(window, w, h); }
-
-  void UpdateScreen() {
-    int w = 0, h = 0, logicalW = 0, logicalH = 0;
-    DrawableSize(&w, &h);
-    SDL_GetWindowSize(window, &logicalW, &logicalH);
-    Screen::SetSize(w, h, logicalW > 0 ? static_cast<float>(w) / static_cast<float>(logicalW) : 1.0f);
-  }
-
-  void EnsureFrameBuffer() {
-    int w = 0, h = 0;
-    DrawableSize(&w, &h);
-    w = std::max(w, 1);
-    h = std::max(h, 1);
-    if (!keepFrames) {
-      frameWidth = w;
-      frameHeight = h;
-      return;
-    }
-    if (frameBuffer != 0 && w == frameWidth && h == frameHeight) return;
-    if (frameBuffer == 0) {
-      glGenFramebuffers(1, &frameBuffer);
-      glGenTextures(1, &colorTexture);
-      glGenRenderbuffers(1, &depthBuffer);
-    }
-    glBindTexture(GL_TEXTURE_2D, colorTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+void WindowBackend::Impl::EnsureFrameBuffer() {
+  int w = 0, h = 0;
+  DrawableSize(&w, &h);
+  w = std::max(w, 1);
+  h = std::max(h, 1);
+  if (!keepFrames) {
     frameWidth = w;
     frameHeight = h;
+    return;
   }
-
-  // The 3D view waits for the GUI pass, so it can skip what this frame's
-  // overlays cover (the scope's black); without a GUI pass it is drawn on
-  // presenting.
-  void RenderScene() {
-    UpdateScreen();
-    EnsureFrameBuffer();
-    stats = {};
-    scenePending = true;
+  if (frameBuffer != 0 && w == frameWidth && h == frameHeight) return;
+  if (frameBuffer == 0) {
+    glGenFramebuffers(1, &frameBuffer);
+    glGenTextures(1, &colorTexture);
+    glGenRenderbuffers(1, &depthBuffer);
   }
+  glBindTexture(GL_TEXTURE_2D, colorTexture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  frameWidth = w;
+  frameHeight = h;
+}
 
-  void DrawPendingScene(const std::vector<Rect>& covered) {
-    if (!scenePending) return;
-    scenePending = false;
-    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
-    std::function<void()> mask;
-    if (!covered.empty()) mask = [&] { quads.MaskDepth(covered, frameWidth, frameHeight); };
-    scene.Render(frameWidth, frameHeight, stats, mask);
-    last.sceneTriangles = stats.triangles;
+void WindowBackend::Impl::RenderScene() {
+  UpdateScreen();
+  EnsureFrameBuffer();
+  stats = {};
+  scenePending = true;
+}
+
+void WindowBackend::Impl::DrawPendingScene(const std::vector<Rect>& covered) {
+  if (!scenePending) return;
+  scenePending = false;
+  glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+  std::function<void()> mask;
+  if (!covered.empty()) mask = [&] { quads.MaskDepth(covered, frameWidth, frameHeight); };
+  scene.Render(frameWidth, frameHeight, stats, mask);
+  last.sceneTriangles = stats.triangles;
+}
+
+void WindowBackend::Impl::RenderGui(const void* drawData) {
+  std::vector<Rect> covered;
+  gl::CoveredByWidgets(overlays, covered);
+  imgui.Covered(drawData, covered);
+  DrawPendingScene(covered);
+  glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+  quads.Begin(frameWidth, frameHeight, &stats);
+  gl::DrawWidgets(quads, textures, overlays, *text);
+  quads.End();
+  imgui.Render(drawData, frameWidth, frameHeight, &stats);
+  quads.Begin(frameWidth, frameHeight, &stats);
+  gl::DrawBusySpinner(quads, textures, frameWidth, frameHeight, static_cast<float>(SDL_GetTicks64()) / 1000.0f);
+  gl::DrawAds(quads, *text, frameWidth, frameHeight);
+  if (overlay) DrawOverlay();
+  quads.End();
+}
+
+void WindowBackend::Impl::DrawOverlay() {
+  char line[160];
+  const double ms = smoothedMs > 0 ? smoothedMs : last.frameMs;
+  std::snprintf(line, sizeof(line), "%.1f fps  %.2f ms  %d draws  %lld triangles", ms > 0 ? 1000.0 / ms : 0.0, ms,
+                last.drawCalls, static_cast<long long>(last.triangles));
+  gl::TextStyle style;
+  style.family = "DejaVu Sans Mono";
+  style.pixelSize = 14 * Screen::dpiScale();
+  style.wrap = false;
+  const Vector2 size = text->Measure(line, style);
+  const float pad = 6 * Screen::dpiScale();
+  quads.Quad(textures.White(), {0, 0, size.x + 2 * pad, size.y + 2 * pad}, {0, 0, 1, 1}, {0, 0, 0, 0.6f});
+  text->Draw(quads, line, {pad, pad, size.x + pad, size.y}, style);
+}
+
+std::vector<uint8_t> WindowBackend::Impl::Pixels(int* w, int* h) const {
+  *w = frameWidth;
+  *h = frameHeight;
+  std::vector<uint8_t> rgba(static_cast<size_t>(frameWidth) * frameHeight * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer);
+  // The window's own frame is whole only before it is shown.
+  if (frameBuffer == 0) glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, frameWidth, frameHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  // GL reads from the bottom row up.
+  const size_t row = static_cast<size_t>(frameWidth) * 4;
+  std::vector<uint8_t> swap(row);
+  for (int y = 0; y < frameHeight / 2; ++y) {
+    uint8_t* a = rgba.data() + row * y;
+    uint8_t* b = rgba.data() + row * (frameHeight - 1 - y);
+    std::memcpy(swap.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, swap.data(), row);
   }
-
-  // After the GUI pass: the 3D view, the widgets over it, ImGui over them,
-  // then the spinner, the ads and the overlay over everything.
-  void RenderGui(const void* drawData) {
-    std::vector<Rect> covered;
-    gl::CoveredByWidgets(overlays, covered);
-    imgui.Covered(drawData, covered);
-    DrawPendingScene(covered);
-    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
-    quads.Begin(frameWidth, frameHeight, &stats);
-    gl::DrawWidgets(quads, textures, overlays, *text);
-    quads.End();
-    imgui.Render(drawData, frameWidth, frameHeight, &stats);
-    quads.Begin(frameWidth, frameHeight, &stats);
-    gl::DrawBusySpinner(quads, textures, frameWidth, frameHeight, static_cast<float>(SDL_GetTicks64()) / 1000.0f);
-    gl::DrawAds(quads, *text, frameWidth, frameHeight);
-    if (overlay) DrawOverlay();
-    quads.End();
-  }
-
-  void DrawOverlay() {
-    char line[160];
-    const double ms = smoothedMs > 0 ? smoothedMs : last.frameMs;
-    std::snprintf(line, sizeof(line), "%.1f fps  %.2f ms  %d draws  %lld triangles", ms > 0 ? 1000.0 / ms : 0.0, ms,
-                  last.drawCalls, static_cast<long long>(last.triangles));
-    gl::TextStyle style;
-    style.family = "DejaVu Sans Mono";
-    style.pixelSize = 14 * Screen::dpiScale();
-    style.wrap = false;
-    const Vector2 size = text->Measure(line, style);
-    const float pad = 6 * Screen::dpiScale();
-    quads.Quad(textures.White(), {0, 0, size.x + 2 * pad, size.y + 2 * pad}, {0, 0, 1, 1}, {0, 0, 0, 0.6f});
-    text->Draw(quads, line, {pad, pad, size.x + pad, size.y}, style);
-  }
-
-  std::vector<uint8_t> Pixels(int* w, int* h) const {
-    *w = frameWidth;
-    *h = frameHeight;
-    std::vector<uint8_t> rgba(static_cast<size_t>(frameWidth) * frameHeight * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer);
-    // The window's own frame is whole only before it is shown.
-    if (frameBuffer == 0) glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, frameWidth, frameHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    // GL reads from the bottom row up.
-    const size_t row = static_cast<size_t>(frameWidth) * 4;
-    std::vector<uint8_t> swap(row);
-    for (int y = 0; y < frameHeight / 2; ++y) {
-      uint8_t* a = rgba.data() + row * y;
-      uint8_t* b = rgba.data() + row * (frameHeight - 1 - y);
-      std::memcpy(swap.data(), a, row);
-      std::memcpy(a, b, row);
-      std::memcpy(b, swap.data(), row);
-    }
-    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
-    return rgba;
-  }
-
-  // -- Events ----------------------------------------------------------------
-
-  Vector2 ToScreen(float x, float y) const {
-    const float s = Screen::dpiScale();
-    return {x * s, y * s};
-  }
-
-  void SetFocus(bool now) {
-    if (now == focused) return;
-    focused = now;
-    if (mixer != nullptr) mixer->HoldAll(!now);
-    if (onPause) onPause(!now);
-  }
-
-  void ToggleFullscreen() {
-    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    UpdateScreen();
-  }
-
-  void OnKey(const SDL_KeyboardEvent& key, bool down) {
-    if (down && key.repeat != 0) return;
-    const SDL_Keycode code = key.keysym.sym;
-    if (down) {
-      if (code == SDLK_F11 || (code == SDLK_RETURN && (key.keysym.mod & KMOD_ALT) != 0)) ToggleFullscreen();
-      if (code == SDLK_F12) screenshotPending = true;
-      if (code == SDLK_F3) overlay = !overlay;
-    }
-    const std::string name = KeyNameForSdl(code);
-    if (!name.empty()) Input::QueueKey(name, down);
-  }
-
-  void OnFinger(const SDL_TouchFingerEvent& finger, PointerPhase phase) {
-    int pointer = 0;
-    auto it = fingers.find(finger.fingerId);
-    if (it != fingers.end()) {
-      pointer = it->second;
-    } else {
-      // The lowest free pointer, so the first finger down is pointer 0.
-      while (std::any_of(fingers.begin(), fingers.end(), [&](const auto& f) { return f.second == pointer; })) ++pointer;
-      if (phase != PointerPhase::kDown) return;
-      fingers[finger.fingerId] = pointer;
-    }
-    const Vector2 at{finger.x * static_cast<float>(Screen::width()), finger.y * static_cast<float>(Screen::height())};
-    Input::QueuePointer({pointer, phase, at});
-    if (phase == PointerPhase::kUp || phase == PointerPhase::kCancel) fingers.erase(finger.fingerId);
-  }
-
-  void OnTrigger(SDL_JoystickID pad, bool left, float value) {
-    auto& held = triggers[pad];
-    bool& state = left ? held.first : held.second;
-    // A little hysteresis so a trigger resting near the line does not chatter.
-    const bool now = state ? value > kTriggerDown - 0.1f : value > kTriggerDown;
-    if (now == state) return;
-    state = now;
-    Input::QueueAction(left ? InputAction::kZoom : InputAction::kFire, now);
-  }
-
-  void Handle(const SDL_Event& e) {
-    switch (e.type) {
-      case SDL_QUIT: Application::Quit(); break;
-      case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) Application::Quit();
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SetFocus(false);
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SetFocus(true);
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreen();
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP: {
-        if (e.button.which == SDL_TOUCH_MOUSEID) break;
-        const int button = e.button.button == SDL_BUTTON_LEFT    ? 0
-                           : e.button.button == SDL_BUTTON_RIGHT ? 1
-                           : e.button.button == SDL_BUTTON_MIDDLE ? 2
-                                                                  : -1;
-        if (button >= 0) {
-          Input::QueueMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN,
-                                  ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-        }
-        break;
-      }
-      case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID) {
-          Input::QueueMouseMove(ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-        }
-        break;
-      case SDL_MOUSEWHEEL:
-        if (e.wheel.which != SDL_TOUCH_MOUSEID) Input::QueueScroll(e.wheel.preciseY);
-        break;
-      case SDL_FINGERDOWN: OnFinger(e.tfinger, PointerPhase::kDown); break;
-      case SDL_FINGERMOTION: OnFinger(e.tfinger, PointerPhase::kMove); break;
-      case SDL_FINGERUP: OnFinger(e.tfinger, PointerPhase::kUp); break;
-      case SDL_KEYDOWN: OnKey(e.key, true); break;
-      case SDL_KEYUP: OnKey(e.key, false); break;
-      case SDL_CONTROLLERDEVICEADDED:
-        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
-          controllers[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
-        }
-        break;
-      case SDL_CONTROLLERDEVICEREMOVED: {
-        auto it = controllers.find(e.cdevice.which);
-        if (it != controllers.end()) {
-          SDL_GameControllerClose(it->second);
-          controllers.erase(it);
-          triggers.erase(e.cdevice.which);
-        }
-        break;
-      }
-      case SDL_CONTROLLERBUTTONDOWN:
-      case SDL_CONTROLLERBUTTONUP: {
-        const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-        if (auto action = ActionForControllerButton(e.cbutton.button)) {
-          Input::QueueAction(*action, down);
-          // The pad's back is the game's back key too.
-          if (*action == InputAction::kBack) Input::QueueKey("escape", down);
-        }
-        break;
-      }
-      case SDL_CONTROLLERAXISMOTION:
-        if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
-          OnTrigger(e.caxis.which, e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT,
-                    static_cast<float>(e.caxis.value) / 32767.0f);
-        }
-        break;
-      default: break;
-    }
-    if (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN ||
-        e.type == SDL_CONTROLLERBUTTONDOWN || e.type == SDL_MOUSEMOTION) {
-      lastInput = std::chrono::steady_clock::now();
-    }
-  }
-
-  void QueueStick() {
-    Vector2 stick;
-    for (const auto& [id, pad] : controllers) {
-      const float x = static_cast<float>(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX)) / 32767.0f;
-      const float y = static_cast<float>(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY)) / 32767.0f;
-      if (std::fabs(x) > kStickDeadZone) stick.x += x;
-      if (std::fabs(y) > kStickDeadZone) stick.y -= y;  // SDL's y points down
-    }
-    if (stick.x != 0 || stick.y != 0) {
-      Input::QueueLook({std::clamp(stick.x, -1.0f, 1.0f), std::clamp(stick.y, -1.0f, 1.0f)});
-      lastInput = std::chrono::steady_clock::now();
-    }
-  }
-
-  // The screen may sleep per the game's timeout: never, the system's say,
-  // or after that many seconds without input.
-  void FollowSleepTimeout() {
-    const int timeout = Application::sleepTimeout();
-    bool allowed = timeout == Application::kSystemSetting;
-    if (timeout > 0) {
-      allowed = std::chrono::steady_clock::now() - lastInput > std::chrono::seconds(timeout);
-    }
-    const int state = allowed ? 1 : 0;
-    if (state == screenSaverState) return;
-    screenSaverState = state;
-    allowed ? SDL_EnableScreenSaver() : SDL_DisableScreenSaver();
-  }
-
-  // Now and then, pictures that were not drawn for a while and that no
-  // active object names leave the GPU (a field that comes back into view
-  // finds its own still there); once a scene after the first has settled,
-  // pictures never drawn that no object names let their pixels go too (what
-  // the scene holds for later, the scope until the first zoom, goes up from
-  // its pixels with no painting on that frame); and the heap hands back what
-  // a change of scene freed. Pictures that went are painted again when drawn.
-  static constexpr int kSweepFrames = 120;
-  static constexpr int kIdleFrames = 240;
-  int framesToSweep = kSweepFrames;
-  int scenesSwept = 0;
-  int sweepsInScene = 0;
-  int sweptScene = -1;
-  void SweepTextures() {
-    if (--framesToSweep > 0 || world == nullptr) return;
-    framesToSweep = kSweepFrames;
-    const int scene = world->activeScene();
-    const bool newScene = scene != sweptScene;
-    sweptScene = scene;
-    scenesSwept += newScene ? 1 : 0;
-    sweepsInScene = newScene ? 0 : sweepsInScene + 1;
-    const int gone = textures.Evict(kIdleFrames, TexturesNamed(*world, false));
-    size_t released = 0;
-    if (scenesSwept > 1 && sweepsInScene == 1) {
-      const std::unordered_set<const Texture*> named = TexturesNamed(*world, true);
-      released = Assets::ReleaseRemakeablePixels([&named](const Texture& t) { return named.contains(&t); });
-    }
-    if (gone > 0 || released > 0 || newScene) Application::ReturnFreedMemory();
-  }
-
-  void Poll() {
-    SDL_Event e;
-    while (SDL_PollEvent(&e) != 0) Handle(e);
-    QueueStick();
-    FollowSleepTimeout();
-  }
-};
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  return rgba;
+}
 
 // -- Opening ---------------------------------------------------------------------
 
@@ -677,7 +391,7 @@ void WindowBackend::Present() {
   if (impl.frameBuffer != 0) impl.quads.Present(impl.colorTexture, w, h);
   SDL_GL_SwapWindow(impl.window);
   impl.textures.EndFrame();
-  impl.SweepTextures();
+  impl.sweep.AfterFrame(impl.textures, impl.world);
 
   const auto now = std::chrono::steady_clock::now();
   impl.last.drawCalls = impl.stats.drawCalls;
