@@ -50,8 +50,9 @@ class WindowedGame {
  public:
   bool Open(const GameViewOptions& options, std::string* error) {
     Random::InitState(1);
+    // The tables first, so the figure is the content's alone.
+    RegisterEverything({.content = false});
     auto step = Clock::now();
-    // The tables take a fraction of a millisecond; the content is the time.
     RegisterEverything();
     contentMs = MsSince(step);
     const std::string root = ROOKSHOT_ASSET_DIR;
