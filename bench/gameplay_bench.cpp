@@ -1,6 +1,6 @@
 // One frame of the main game in play, headless, brought up the way the
 // program starts it: the shipped scenes from the splash on, ads idle, the
-// frame and its GUI phase as main.cpp runs them.
+// frame and its GUI phase wired as the program wires them.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,8 +10,7 @@
 
 #include "ads/ads_manager.h"
 #include "alloc_counter.h"
-#include "app/game_types.h"
-#include "content/content.h"
+#include "app/wiring.h"
 #include "frontend/menu_controller.h"
 #include "game/prefs_keys.h"
 #include "gameplay/dummy_target.h"
@@ -43,31 +42,17 @@ namespace {
 constexpr double kStep = 1.0 / 60.0;
 const std::string kAssets = ROOKSHOT_ASSET_DIR;
 
-void RegisterGameOnce() {
-  static const bool done = [] {
-    RegisterAllTypes(TypeRegistry::Get());
-    return true;
-  }();
-  (void)done;
-  // The content benchmark clears the asset set when it is done.
-  if (Assets::Find(Mesh::kKind, "crow_body") == nullptr) content::RegisterAll();
-  InstallGameHooks();
-}
-
 // The game from the splash to a level in play, torn down as the program
 // ends it.
 class Game {
  public:
   explicit Game(benchmark::State& state) : state_(state) {
     SetLogToStderr(false);
-    RegisterGameOnce();
+    RegisterEverything();
+    ResetProcessState();
     Random::InitState(1);
-    Application::Reset();
     Application::SetHeadless(true);
     Screen::SetSize(1280, 720);
-    EventSystem::Get().Reset();
-    MainLoop::Clear();
-    AdsManager::isAdmobInit = false;
     Prefs::Install(std::make_unique<PrefsStore>());
     // A returning player who has accepted the policy and opened every level.
     Prefs::SetInt(keys::kFirstTimePP, 1);
@@ -77,22 +62,16 @@ class Game {
     std::string error;
     ads.ApplyFlag("latency-ms=0,init-latency-ms=0", &error);
     AdsSdk::Configure(ads);
-    Input::SetModalCapture([] { return AdsSdk::OverlayShown(); });
 
     world_ = std::make_unique<World>();
-    InstallPhysics(*world_);
-    InstallAnimation(*world_);
+    // The figure is the frame's work without the store's commit.
+    InstallFrame(*world_, {.saveEachFrame = false});
     auto builds = BuildList::Load(kAssets + "/build.yaml", &error);
     if (!builds) {
       state_.SkipWithError(error.c_str());
       return;
     }
     scenes_ = std::make_unique<SceneManager>(*world_, *builds, kAssets);
-    World* world = world_.get();
-    world_->SetPhaseHandler(FramePhase::kGui, [world] {
-      UiUpdate(*world);
-      GuiPass::Run(*world);
-    });
     if (!scenes_->LoadSceneNow(builds->Startup())) {
       state_.SkipWithError("the start-up scene did not load");
       return;
@@ -117,10 +96,7 @@ class Game {
     }
     scenes_.reset();
     world_.reset();
-    AdsSdk::Reset();
-    MainLoop::Clear();
-    Input::SetModalCapture({});
-    Prefs::Install(nullptr);
+    ResetProcessState();
     SetLogToStderr(true);
   }
 

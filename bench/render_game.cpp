@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "app/app_events.h"
-#include "app/drive_modules.h"
 #include "app/game_types.h"
-#include "content/content.h"
+#include "app/wiring.h"
 #include "frontend/load_level_splash_script.h"
 #include "game/prefs_keys.h"
 #include "gameplay/game_play_btn_handler.h"
@@ -51,26 +50,21 @@ class WindowedGame {
  public:
   bool Open(const GameViewOptions& options, std::string* error) {
     Random::InitState(1);
+    // The tables first, so the figure is the content's alone.
+    RegisterEverything({.content = false});
     auto step = Clock::now();
-    content::RegisterAll();
+    RegisterEverything();
     contentMs = MsSince(step);
-    RegisterAllTypes(TypeRegistry::Get());
-    InstallGameHooks();
     const std::string root = ROOKSHOT_ASSET_DIR;
     auto builds = BuildList::Load(root + "/build.yaml", error);
     if (!builds) return false;
-    InstallPhysics(world_);
-    InstallAnimation(world_);
+    // The figures are the frame's work without the store's commit.
+    InstallFrame(world_, {.saveEachFrame = false});
     scenes_ = std::make_unique<SceneManager>(world_, *builds, root);
     const Settings settings = Settings::FromFile(root + "/settings.ini", nullptr).value_or(Settings{});
     ConfigureGame(settings);
     AdsSdk::Configure(AdsConfig::FromSettings(settings));
     PaymentProvider::Configure(PaymentConfig::FromSettings(settings));
-    RegisterUiDrive(DriveTable::Global());
-    RegisterGuiDrive(DriveTable::Global());
-    RegisterKitDrive(DriveTable::Global());
-    RegisterMediaDrive(DriveTable::Global());
-    RegisterDriveModules(DriveTable::Global());
     Prefs::Install(std::make_unique<PrefsStore>());
     Prefs::SetInt(keys::kFirstTimePP, 1);
     Prefs::SetInt(keys::kFirstTimePrivacyPolicy, 1);
@@ -87,25 +81,15 @@ class WindowedGame {
     if (!window_) return false;
     window_->Install(world_, [this](bool paused) { PauseApplication(world_, paused); });
     RegisterWindowDrive(DriveTable::Global(), window_.get());
-    Input::SetModalCapture([] { return AdsSdk::OverlayShown(); },
-                           [](const PointerEvent& e) {
-                             if (e.phase == PointerPhase::kUp) {
-                               AdsSdk::OverlayTap(e.position.x, e.position.y, Screen::width(), Screen::height());
-                             }
-                           });
-    world_.SetPhaseHandler(FramePhase::kGui, [this] {
-      UiUpdate(world_);
-      GuiPass::Run(world_);
-    });
     driveScenes_ = std::make_unique<SceneManagerDriveScenes>(*scenes_);
     return true;
   }
 
   ~WindowedGame() {
     for (GameObject* root : world_.Roots()) world_.DestroyImmediate(*root);
-    Input::SetModalCapture({});
-    AdsSdk::Reset();
-    Prefs::Install(nullptr);
+    // The window gives its sound device back before the statics start over.
+    window_.reset();
+    ResetProcessState();
   }
 
   SceneManager& scenes() { return *scenes_; }

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/game_state.h"
+#include "app/wiring.h"
 #include "gameplay/dummy_target.h"
 #include "gameplay/game_play_btn_handler.h"
 #include "gameplay/patrol_behavior.h"
@@ -411,10 +411,7 @@ class Pilot {
   void Relaunch() {
     World& w = world();
     for (GameObject* root : w.Roots()) w.DestroyImmediate(*root);
-    ResetGameState();
-    Time::timeScale = 1;
-    Input::Reset();
-    EventSystem::Get().Reset();
+    ResetProcessState(ResetDepth::kRelaunch);
     fingerDown_ = false;
     policyAccepted_ = false;
     Prefs::DeleteAll();

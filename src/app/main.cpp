@@ -14,13 +14,11 @@
 
 #include "app/app_events.h"
 #include "app/autopilot.h"
-#include "app/drive_modules.h"
 #include "app/files.h"
 #include "app/game_types.h"
 #include "app/options.h"
-#include "content/content.h"
+#include "app/wiring.h"
 #include "platform/ads.h"
-#include "platform/anim.h"
 #include "platform/application.h"
 #include "platform/assets.h"
 #include "platform/audio.h"
@@ -28,12 +26,10 @@
 #include "platform/backend/sdl/window_backend.h"
 #include "platform/file_io.h"
 #include "platform/frame_clock.h"
-#include "platform/gui.h"
 #include "platform/input.h"
 #include "platform/kit.h"
 #include "platform/log.h"
 #include "platform/payment.h"
-#include "platform/physics.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/render.h"
@@ -41,7 +37,6 @@
 #include "platform/screen.h"
 #include "platform/service_clock.h"
 #include "platform/settings.h"
-#include "platform/ui.h"
 #include "platform/world.h"
 
 namespace {
@@ -145,9 +140,7 @@ FileText ReadScript(const std::string& where) {
 
 int RunGame(const Options& options) {
   Random::InitState(options.seed ? *options.seed : std::random_device{}());
-  content::RegisterAll();
-  RegisterAllTypes(TypeRegistry::Get());
-  InstallGameHooks();
+  RegisterEverything();
 
   std::string error;
   if (std::string why = UnreadableData(AssetRoot()); !why.empty()) return Fail(exit_status::kUnreadableData, why);
@@ -157,9 +150,7 @@ int RunGame(const Options& options) {
     return kContentError;
   }
   World world;
-  // Before any scene wakes: colliders join the physics world as they are enabled.
-  InstallPhysics(world);
-  InstallAnimation(world);
+  InstallFrame(world);
   SceneManager scenes(world, *builds, AssetRoot());
   if (std::optional<std::string> why = scenes.UnreadableFile()) return Fail(exit_status::kUnreadableData, *why);
 
@@ -209,11 +200,6 @@ int RunGame(const Options& options) {
 
   // The drive script is read before anything starts, so a broken one
   // changes nothing.
-  RegisterUiDrive(DriveTable::Global());
-  RegisterGuiDrive(DriveTable::Global());
-  RegisterKitDrive(DriveTable::Global());
-  RegisterMediaDrive(DriveTable::Global());
-  RegisterDriveModules(DriveTable::Global());
   std::optional<DriveScript> script;
   if (options.drive) {
     const FileText text = ReadScript(*options.drive);
@@ -259,10 +245,9 @@ int RunGame(const Options& options) {
   }
   // From here on there is progress to keep.
   CatchEndingSignals();
+  // Each frame's save (InstallFrame) reaches this store; a file busy with
+  // another program takes the writes later.
   Prefs::Install(inMemory ? std::make_unique<PrefsStore>() : std::make_unique<PrefsStore>(prefsPath));
-  // Progress and money reach the disk with the frame that changed them, in
-  // one transaction; a file busy with another program takes them later.
-  world.SetPhaseHandler(FramePhase::kFrameEnd, [] { Prefs::Save(); });
   // The stand-in's own records sit beside the preferences they pay into.
   PaymentProvider::OpenLedger(inMemory ? std::string() : prefsPath + ".payments");
   FrameClock clock = FrameClock::Fixed();
@@ -285,13 +270,6 @@ int RunGame(const Options& options) {
 
   if (window) window->Install(world, [&world](bool paused) { PauseApplication(world, paused); });
   RegisterWindowDrive(DriveTable::Global(), window.get());
-  // An interstitial on show takes every touch and key until its close control is tapped.
-  AdsSdk::TakeInputWhileShown();
-  // UI events and drawing, then the immediate-mode pass with every OnGUI.
-  world.SetPhaseHandler(FramePhase::kGui, [&world] {
-    UiUpdate(world);
-    GuiPass::Run(world);
-  });
 
   // Start-up: --scene, else the build list's start-up (or classic) scene.
   std::string start = options.classic ? builds->Classic() : builds->Startup();
@@ -369,11 +347,9 @@ int RunGame(const Options& options) {
   if (gEndingSignal != 0) Log("rookshot: ", SignalName(gEndingSignal), " received; saving and quitting");
   // The world goes first: its OnDestroy hooks may still write settings.
   for (GameObject* root : world.Roots()) world.DestroyImmediate(*root);
-  AdsSdk::Reset();
-  PaymentProvider::Reset();
   // A normal exit keeps everything the game wrote: the store's last save
   // waits out another program's lock.
-  Prefs::Install(nullptr);
+  ResetProcessState(ResetDepth::kExit);
   return status;
 }
 

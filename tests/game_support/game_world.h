@@ -21,6 +21,7 @@
 #include "app/drive_modules.h"
 #include "app/game_state.h"
 #include "app/game_types.h"
+#include "app/wiring.h"
 #include "audio/my_audio_settings.h"
 #include "audio/play_sound.h"
 #include "frontend/menu_controller.h"
@@ -53,17 +54,11 @@ namespace rookshot::testing {
 
 inline const std::string kGameAssets = ROOKSHOT_GAME_TEST_ASSETS;
 
-// Types, drive commands and assets, once per process.
+// The program's tables and hooks, and a few made-up assets in place of the
+// generated content, once per process.
 inline void RegisterGameOnce() {
+  RegisterEverything({.content = false});
   static const bool done = [] {
-    RegisterAllTypes(TypeRegistry::Get());
-    DriveTable& drive = DriveTable::Global();
-    RegisterUiDrive(drive);
-    RegisterGuiDrive(drive);
-    RegisterKitDrive(drive);
-    RegisterMediaDrive(drive);
-    RegisterDriveModules(drive);
-
     for (const char* clip : {"menu_music", "play_music"}) {
       Assets::Make<AudioClip>(clip, 8000, 1, std::vector<float>(8000 * 30, 0.1f));
     }
@@ -94,10 +89,6 @@ inline void RegisterGameOnce() {
   (void)done;
 }
 
-// Every shared static of the game back at its class default, as in a new
-// process.
-inline void ResetGameStatics() { ResetGameState(); }
-
 class GameWorldTest : public ::testing::Test {
  protected:
   static constexpr double kStep = 1.0 / 60.0;
@@ -106,57 +97,42 @@ class GameWorldTest : public ::testing::Test {
     SetLogToStderr(false);
     RegisterGameOnce();
     ResetServices();
+    Prefs::Install(std::make_unique<PrefsStore>());
+    MakeWorld();
+  }
+  ~GameWorldTest() override {
+    EndWorld();
+    ResetProcessState();
+    SetLogToStderr(true);
+  }
+
+  // As a new process starts, with no preferences store: headless, seeded,
+  // the ads configured with short latencies.
+  static void ResetServices() {
+    ResetProcessState();
+    Application::SetHeadless(true);
     // Fixed steps, as in a drive run: the ads answer on the game clock.
     ServiceClock::UseGameClock(true);
-    Prefs::Install(std::make_unique<PrefsStore>());
+    Random::InitState(1);
     AdsConfig ads;
     ads.bannerUnitId = "ca-app-pub-0000000000000000/1111111111";
     ads.interstitialUnitId = "ca-app-pub-0000000000000000/2222222222";
     ads.latencyMs = 5;
     ads.initLatencyMs = 1;
     AdsSdk::Configure(ads);
-    InstallGameHooks();
-    MakeWorld();
-  }
-  ~GameWorldTest() override {
-    EndWorld();
-    AdsSdk::Reset();
-    Prefs::Install(nullptr);
-    ResetServices();
-    ServiceClock::UseGameClock(false);
-    SetLogToStderr(true);
   }
 
-  static void ResetServices() {
-    ResetGameStatics();
-    Time::Reset();
-    Audio::Reset();
-    Input::Reset();
-    RenderSettings::Reset();
-    Application::Reset();
-    Application::SetHeadless(true);
-    EventSystem::Get().Reset();
-    MainLoop::Clear();
-    Random::InitState(1);
-  }
-
-  // A new world with physics, animation, the UI and the test scenes, as a
-  // program start would make it.
+  // A new world with the program's frame and the test scenes, as a program
+  // start would make it.
   void MakeWorld() {
     world_ = std::make_unique<World>();
-    InstallPhysics(*world_);
-    InstallAnimation(*world_);
+    InstallFrame(*world_);
     BuildList builds;
     for (const char* name : {"Splash", "PrivacyPolicyScene", "All_In_One"}) {
       builds.Add({name, static_cast<int>(builds.Scenes().size()), kGameAssets + "/scenes/" + name + ".yaml"});
     }
     scenes_ = std::make_unique<SceneManager>(*world_, std::move(builds), kGameAssets);
     driveScenes_ = std::make_unique<SceneManagerDriveScenes>(*scenes_);
-    World* world = world_.get();
-    world_->SetPhaseHandler(FramePhase::kGui, [world] {
-      UiUpdate(*world);
-      GuiPass::Run(*world);
-    });
   }
   void EndWorld() {
     if (world_) {
