@@ -898,26 +898,31 @@ void World::ApplicationPause(bool paused) {
 }
 
 void World::RunFrame(double frameSeconds) {
-  // The frame, in order (this is the one place it is written down):
+  // The frame, in order (this is the one place it is written down), with
+  // who fills each phase (app/wiring.cpp installs the game's):
   //   1. input, and actions posted from other threads (MainLoop::Post)
-  //                                              FramePhase::kInput
-  //   2. finish pending scene loads              FramePhase::kSceneLoads
+  //                                              FramePhase::kInput: the window
+  //      backend polls SDL; then the ad overlay's capture holds what it takes
+  //   2. finish pending scene loads              FramePhase::kSceneLoads: SceneManager
   //   3. Start of behaviours that became live
   //   4. physics: fixed steps of Time::fixedDeltaTime scaled seconds, each
   //      FixedUpdate, then the step with its trigger and collision hooks
-  //                                              FramePhase::kPhysics
+  //                                              FramePhase::kPhysics: InstallPhysics
   //   5. Update
   //   6. due scheduled calls, then delayed destroys
   //   7. routines
   //   8. LateUpdate
-  //   9. animation                               FramePhase::kAnimation
-  //  10. render 3D                               FramePhase::kRender
-  //  11. UI events and drawing, OnGUI            FramePhase::kGui (or OnGUI alone)
+  //   9. animation                               FramePhase::kAnimation: InstallAnimation
+  //  10. render 3D                               FramePhase::kRender: the window backend,
+  //      which may only mark the scene due and draw it in step 11, around
+  //      the widgets that cover it
+  //  11. UI events and drawing, OnGUI            FramePhase::kGui (or OnGUI alone): UiUpdate,
+  //      then GuiPass::Run
   //  12. end-of-frame destruction
   //  13. on the game clock, the services' answers now due: they run on their
   //      own threads while the frame waits, and what they post runs at 1.
   //      of the next frame (ServiceClock)
-  //  14. the frame's end: what it wrote is kept  FramePhase::kFrameEnd
+  //  14. the frame's end: what it wrote is kept  FramePhase::kFrameEnd: Prefs::Save
   AdvanceClock(frameSeconds);
   CallPhase(FramePhase::kInput);
   Input::BeginFrame();
