@@ -251,6 +251,13 @@ int RunGame(const Options& options) {
   // The stand-in's own records sit beside the preferences they pay into.
   PaymentProvider::OpenLedger(inMemory ? std::string() : prefsPath + ".payments");
   FrameClock clock = FrameClock::Fixed();
+  // A frame of a drive script or the autopilot: a fixed step, in a window
+  // too, so both count the same frames anywhere; a caught signal ends the run.
+  const auto fixedFrame = [&] {
+    world.RunFrame(clock.NextFrame());
+    if (window) window->Present();
+    StopAtEndingSignal();
+  };
   // Only play in a window runs on the real clock; every other run takes
   // fixed steps, and the services' latencies must count those steps, or
   // they come a machine's speed late and a seeded run cannot repeat.
@@ -259,12 +266,7 @@ int RunGame(const Options& options) {
   std::unique_ptr<Driver> driver;
   if (script) {
     // Drive runs keep the fixed step in a window too, so scripts count the same frames.
-    const auto frame = [&] {
-      world.RunFrame(clock.NextFrame());
-      if (window) window->Present();
-      StopAtEndingSignal();
-    };
-    driver = std::make_unique<Driver>(*script, DriveHost{frame, FrameClock::kHeadlessStep, &driveScenes});
+    driver = std::make_unique<Driver>(*script, DriveHost{fixedFrame, FrameClock::kHeadlessStep, &driveScenes});
     driver->ApplyLeadingPrefs();
   }
 
@@ -291,13 +293,8 @@ int RunGame(const Options& options) {
 
   int status = 0;
   if (options.autoplay) {
-    const auto frame = [&] {
-      world.RunFrame(clock.NextFrame());
-      if (window) window->Present();
-      StopAtEndingSignal();
-    };
     try {
-      status = RunAutopilot({&world, &scenes, start, frame, FrameClock::kHeadlessStep, !window}, options.loops, std::cout);
+      status = RunAutopilot({&world, &scenes, start, fixedFrame, FrameClock::kHeadlessStep, !window}, options.loops, std::cout);
     } catch (const EndingSignalCaught&) {
       status = 1;  // the runs did not all finish, as when a level is not completed
     }

@@ -243,6 +243,9 @@ struct PrefsStore::Impl {
   bool Write();
   // Save's work for a store with a file; `waitMs` for another program's lock.
   bool SaveToFile(int waitMs);
+  // Writes what is pending (to the file, when there is one) and forgets it
+  // once kept; false when it stays pending.
+  bool SavePending(int waitMs);
 };
 
 std::string PrefsStore::Impl::Open() {
@@ -453,6 +456,14 @@ bool PrefsStore::Impl::SaveToFile(int waitMs) {
   return ok;
 }
 
+bool PrefsStore::Impl::SavePending(int waitMs) {
+  if (pending.empty() && !pendingDeleteAll) return true;
+  if (db && !SaveToFile(waitMs)) return false;
+  pending.clear();
+  pendingDeleteAll = false;
+  return true;
+}
+
 PrefsStore::PrefsStore() : impl_(std::make_unique<Impl>()) {}
 
 PrefsStore::PrefsStore(const std::string& path) : impl_(std::make_unique<Impl>()) {
@@ -467,11 +478,7 @@ PrefsStore::PrefsStore(const std::string& path) : impl_(std::make_unique<Impl>()
 
 PrefsStore::~PrefsStore() {
   // The last chance to keep the changes: wait out a busy file.
-  Impl& s = *impl_;
-  if (s.db && (!s.pending.empty() || s.pendingDeleteAll) && s.SaveToFile(kBusyTimeoutMs)) {
-    s.pending.clear();
-    s.pendingDeleteAll = false;
-  }
+  if (impl_->db) impl_->SavePending(kBusyTimeoutMs);
 }
 
 bool PrefsStore::HasKey(std::string_view key) const { return impl_->values.find(key) != impl_->values.end(); }
@@ -514,11 +521,7 @@ void PrefsStore::DeleteAll() {
 bool PrefsStore::Save() {
   Impl& s = *impl_;
   if (s.unusable) return false;  // said once, when the file was refused
-  if (s.pending.empty() && !s.pendingDeleteAll) return true;
-  if (s.db && !s.SaveToFile(s.busyReported ? 0 : kFrameSaveWaitMs)) return false;
-  s.pending.clear();
-  s.pendingDeleteAll = false;
-  return true;
+  return s.SavePending(s.busyReported ? 0 : kFrameSaveWaitMs);
 }
 
 bool PrefsStore::IsPersistent() const { return impl_->db != nullptr; }
