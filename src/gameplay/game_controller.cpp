@@ -7,6 +7,7 @@
 #include "game/prefs_keys.h"
 #include "gameplay/dummy_target.h"
 #include "gameplay/game_play_btn_handler.h"
+#include "gameplay/run_stats.h"
 #include "gameplay/kill_label.h"
 #include "gameplay/player_settings.h"
 #include "platform/application.h"
@@ -187,6 +188,7 @@ void GameController::setDefault() {
   if (AudioSource* music = audioSource.Get()) music->clip = gamePlaySound;
   PlaySound::BgMusicCheck();
   DummyTarget::noOfDeath = 0;
+  RunStats::Reset();
   // The run starts facing whatever the caller turned the player to.
   FPSController::yaw = FPSController::pitch = 0;
   FPSController::savedYaw = FPSController::savedPitch = 0;
