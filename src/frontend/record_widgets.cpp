@@ -1,7 +1,5 @@
 #include "frontend/record_widgets.h"
 
-#include <cstdio>
-
 #include "game/progress_texts.h"
 #include "platform/game_object.h"
 #include "platform/transform.h"
@@ -29,16 +27,12 @@ std::string FormatTenths(int tenths) {
   if (tenths < 0) return texts::kNotYet;
   // A best of 41.2 s is shown as 0:42: never better than it was.
   const int seconds = (tenths + 9) / 10;
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, texts::kTileBestTime, seconds / 60, seconds % 60);
-  return buffer;
+  return texts::Format(texts::kClock, seconds / 60, seconds % 60);
 }
 
 std::string FormatPerMille(int perMille) {
   if (perMille < 0) return texts::kNotYet;
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%d%%", perMille / 10);
-  return buffer;
+  return texts::Format(texts::kPercent, perMille / 10);
 }
 
 }  // namespace rookshot

@@ -1,6 +1,5 @@
 #include "frontend/records_screen.h"
 
-#include <cstdio>
 #include <string>
 
 #include "audio/play_sound.h"
@@ -34,13 +33,6 @@ constexpr Label kLabels[] = {
     {"Confirm/Frame/Yes/Label", texts::kYes},
     {"Confirm/Frame/No/Label", texts::kNo},
 };
-
-template <typename... Args>
-std::string Format(const char* format, Args... args) {
-  char buffer[128];
-  std::snprintf(buffer, sizeof buffer, format, args...);
-  return buffer;
-}
 
 }  // namespace
 
@@ -117,7 +109,7 @@ void RecordsScreen::Refresh() {
     if (row == nullptr) continue;
     const int level = static_cast<int>(i) + 1;
     const LevelRecord r = LoadLevelRecord(level);
-    SetChildText(*row, "Field", Format(texts::kRowField, level));
+    SetChildText(*row, "Field", texts::Format(texts::kRowField, level));
     PaintStars(*row, r.stars, starOn, starOff);
     SetChildText(*row, "Time", FormatTenths(r.timeTenths));
     SetChildText(*row, "Accuracy", FormatPerMille(r.accuracy));
@@ -125,7 +117,7 @@ void RecordsScreen::Refresh() {
   }
   const RecordTotals t = LoadRecordTotals();
   const int hitRate = t.shots > 0 ? static_cast<int>(static_cast<long long>(t.hits) * 100 / t.shots) : 0;
-  if (Text* totals = totalsText.Get()) totals->text = Format(texts::kTotals, t.crows, t.shots, hitRate, t.coins);
+  if (Text* totals = totalsText.Get()) totals->text = texts::Format(texts::kTotals, t.crows, t.shots, hitRate, t.coins);
 }
 
 void RecordsScreen::Click() {

@@ -3,7 +3,18 @@
 // std::snprintf.
 #pragma once
 
+#include <cstdio>
+#include <string>
+
 namespace rookshot::texts {
+
+// One of the formats below with its figures.
+template <typename... Args>
+std::string Format(const char* format, Args... args) {
+  char buffer[160];
+  std::snprintf(buffer, sizeof buffer, format, args...);
+  return buffer;
+}
 
 // The complete panel's count-up of why each star came.
 inline constexpr char kReasonTime[] = "TIME LEFT";
@@ -12,11 +23,12 @@ inline constexpr char kReasonHeadShots[] = "HEAD SHOTS";
 inline constexpr char kMarkTime[] = "mark %d:%02d";
 inline constexpr char kMarkAccuracy[] = "mark %d%%";
 inline constexpr char kMarkHeadShots[] = "mark %d";
+inline constexpr char kPercent[] = "%d%%";
 inline constexpr char kCoinsWon[] = "+%d coins";
 inline constexpr char kCoinsWonBest[] = "+%d coins, a new best!";
 
-// The level tiles.
-inline constexpr char kTileBestTime[] = "%d:%02d";
+// Minutes and seconds: time left, best times.
+inline constexpr char kClock[] = "%d:%02d";
 
 // The records screen.
 inline constexpr char kRecordsButton[] = "RECORDS";

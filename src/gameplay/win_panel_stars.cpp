@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "game/progress_texts.h"
@@ -32,14 +31,7 @@ void Put(Text* label, const std::string& text) {
   if (label != nullptr && label->text != text) label->text = text;
 }
 
-template <typename... Args>
-std::string Format(const char* format, Args... args) {
-  char buffer[96];
-  std::snprintf(buffer, sizeof buffer, format, args...);
-  return buffer;
-}
-
-std::string Clock(int seconds) { return Format(texts::kTileBestTime, seconds / 60, seconds % 60); }
+std::string Clock(int seconds) { return texts::Format(texts::kClock, seconds / 60, seconds % 60); }
 
 }  // namespace
 
@@ -64,9 +56,9 @@ void WinPanelStars::OnEnable() {
   Put(At(reasonLabels, kHeadShots), texts::kReasonHeadShots);
   if (const LevelMarks* marks = MarksFor(RunStats::lastLevel)) {
     const int markSeconds = static_cast<int>(marks->timeLeft);
-    Put(At(reasonMarks, kTime), Format(texts::kMarkTime, markSeconds / 60, markSeconds % 60));
-    Put(At(reasonMarks, kAccuracy), Format(texts::kMarkAccuracy, marks->accuracy / 10));
-    Put(At(reasonMarks, kHeadShots), Format(texts::kMarkHeadShots, marks->headShots));
+    Put(At(reasonMarks, kTime), texts::Format(texts::kMarkTime, markSeconds / 60, markSeconds % 60));
+    Put(At(reasonMarks, kAccuracy), texts::Format(texts::kMarkAccuracy, marks->accuracy / 10));
+    Put(At(reasonMarks, kHeadShots), texts::Format(texts::kMarkHeadShots, marks->headShots));
   }
   Show(0);
 }
@@ -94,7 +86,7 @@ void WinPanelStars::Show(float t) {
                              phase(2 * kReasonSeconds, kReasonSeconds)};
   Put(At(reasonValues, kTime), Clock(static_cast<int>(RunStats::lastTimeLeft * p[kTime])));
   Put(At(reasonValues, kAccuracy),
-      Format("%d%%", static_cast<int>(std::lround(RunStats::lastAccuracy / 10.0 * p[kAccuracy]))));
+      texts::Format(texts::kPercent, static_cast<int>(std::lround(RunStats::lastAccuracy / 10.0 * p[kAccuracy]))));
   Put(At(reasonValues, kHeadShots),
       std::to_string(static_cast<int>(std::lround(RunStats::lastHeadShots * p[kHeadShots]))));
   for (int i = 0; i < kReasons; ++i) {
@@ -114,7 +106,7 @@ void WinPanelStars::Show(float t) {
   const float coinsStart = kReasons * kReasonSeconds;
   const int coins = static_cast<int>(std::lround(RunStats::lastCoins * phase(coinsStart, kCoinsSeconds)));
   const bool finished = t >= coinsStart + kCoinsSeconds;
-  Put(coinsText.Get(), Format(finished && RunStats::lastNewBest ? texts::kCoinsWonBest : texts::kCoinsWon, coins));
+  Put(coinsText.Get(), texts::Format(finished && RunStats::lastNewBest ? texts::kCoinsWonBest : texts::kCoinsWon, coins));
   done_ = finished;
 }
 
