@@ -54,10 +54,13 @@ bool RunStats::Counted(std::vector<Ref<GameObject>>& seen, GameObject& bullet) {
   return false;
 }
 
+void RunStats::Awake() { live_ = this; }
+
 void RunStats::NoteStrike(GameObject& bullet, bool head) {
-  // Only the player's own shots: they are the ones counted as fired.
+  // Only the shots of the gun whose shots are counted as fired.
+  const RunStats* stats = live_.Get();
   const auto* flight = bullet.GetComponent<Bullet>();
-  if (flight == nullptr || !flight->shooter) return;
+  if (stats == nullptr || flight == nullptr || !flight->shooter || flight->shooter.Get() != stats->gun.Get()) return;
   if (!Counted(hitBullets_, bullet)) {
     ++hits;
     AddToTotal(keys::kRecordHits, 1);

@@ -49,11 +49,15 @@ class RunStats final : public Behaviour {
   // Back to a new process's state (the autopilot's runs, tests).
   static void ResetAll();
 
+  void Awake() override;
   void LateUpdate() override;
 
  private:
   static bool Counted(std::vector<Ref<GameObject>>& seen, GameObject& bullet);
 
+  // The main scene's own; the classic screens, whose crows are the same,
+  // have none, so their shots count nowhere.
+  static inline Ref<RunStats> live_;
   static inline std::vector<Ref<GameObject>> hitBullets_;
   static inline std::vector<Ref<GameObject>> headBullets_;
   static inline int seenDeaths_ = 0;
