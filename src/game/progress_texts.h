@@ -43,8 +43,7 @@ inline constexpr char kNotYet[] = "-";
 inline constexpr char kTotals[] = "Crows %d    Shots %d    Hit rate %d%%    Coins earned %d";
 inline constexpr char kResetButton[] = "RESET";
 inline constexpr char kBackButton[] = "BACK";
-inline constexpr char kResetQuestion[] =
-    "Clear every record? Unlocked fields, coins and purchases stay.";
+inline constexpr char kResetQuestion[] = "Clear every record? Unlocked fields, coins and purchases stay.";
 inline constexpr char kYes[] = "YES";
 inline constexpr char kNo[] = "NO";
 

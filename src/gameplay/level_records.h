@@ -6,10 +6,10 @@
 namespace rookshot {
 
 struct LevelRecord {
-  int stars = 0;          // 0: never won
-  int timeTenths = -1;    // shortest win, tenths of a second used; -1: none
-  int accuracy = -1;      // per mille; -1: none
-  int headShots = -1;     // -1: none
+  int stars = 0;        // 0: never won
+  int timeTenths = -1;  // shortest win, tenths of a second used; -1: none
+  int accuracy = -1;    // per mille; -1: none
+  int headShots = -1;   // -1: none
   bool won() const { return stars > 0; }
 };
 

@@ -9,10 +9,10 @@ inline constexpr int kStarLevels = 6;
 inline constexpr int kMaxStars = 3;
 
 struct LevelMarks {
-  float timeLeft = 0;     // seconds left at the last kill, at least
-  int accuracy = 0;       // hits per shot, per mille, at least
-  int headShots = 0;      // head shots, at least
-  int coinsPerStar = 0;   // paid for each star above the level's best so far
+  float timeLeft = 0;    // seconds left at the last kill, at least
+  int accuracy = 0;      // hits per shot, per mille, at least
+  int headShots = 0;     // head shots, at least
+  int coinsPerStar = 0;  // paid for each star above the level's best so far
 };
 
 // The marks of level 1 to 6; null for any other level.

@@ -88,7 +88,7 @@ void WinPanelStars::Show(float t) {
   Put(At(reasonValues, kAccuracy),
       texts::Format(texts::kPercent, static_cast<int>(std::lround(RunStats::lastAccuracy / 10.0 * p[kAccuracy]))));
   Put(At(reasonValues, kHeadShots),
-      std::to_string(static_cast<int>(std::lround(RunStats::lastHeadShots * p[kHeadShots]))));
+      std::to_string(static_cast<int>(std::lround(static_cast<float>(RunStats::lastHeadShots) * p[kHeadShots]))));
   for (int i = 0; i < kReasons; ++i) {
     const bool shown = p[i] >= 1 && reasonMet[i];
     if (Image* check = At(reasonChecks, i)) check->gameObject().SetActive(shown);
@@ -104,9 +104,11 @@ void WinPanelStars::Show(float t) {
   }
 
   const float coinsStart = kReasons * kReasonSeconds;
-  const int coins = static_cast<int>(std::lround(RunStats::lastCoins * phase(coinsStart, kCoinsSeconds)));
+  const int coins =
+      static_cast<int>(std::lround(static_cast<float>(RunStats::lastCoins) * phase(coinsStart, kCoinsSeconds)));
   const bool finished = t >= coinsStart + kCoinsSeconds;
-  Put(coinsText.Get(), texts::Format(finished && RunStats::lastNewBest ? texts::kCoinsWonBest : texts::kCoinsWon, coins));
+  Put(coinsText.Get(),
+      texts::Format(finished && RunStats::lastNewBest ? texts::kCoinsWonBest : texts::kCoinsWon, coins));
   done_ = finished;
 }
 

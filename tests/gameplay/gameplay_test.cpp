@@ -537,9 +537,9 @@ TEST(StarsTest, AccuracyAndCoinsStayInRangeOnOddFigures) {
   struct Coins {
     int stars, best, coins;
   };
-  for (const Coins& c : {Coins{3, 0, 3 * one.coinsPerStar}, Coins{1, 3, kReplayCoinsPerStar},
-                         Coins{3, 3, 3 * kReplayCoinsPerStar}, Coins{2, 1, one.coinsPerStar + kReplayCoinsPerStar},
-                         Coins{5, -2, 3 * one.coinsPerStar}}) {
+  for (const Coins& c :
+       {Coins{3, 0, 3 * one.coinsPerStar}, Coins{1, 3, kReplayCoinsPerStar}, Coins{3, 3, 3 * kReplayCoinsPerStar},
+        Coins{2, 1, one.coinsPerStar + kReplayCoinsPerStar}, Coins{5, -2, 3 * one.coinsPerStar}}) {
     EXPECT_EQ(CoinsFor(one, c.stars, c.best), c.coins) << c.stars << " stars over a best of " << c.best;
   }
   EXPECT_EQ(MarksFor(0), nullptr);
