@@ -17,7 +17,8 @@ int ReadOr(const std::string& key, int absent) { return Prefs::HasKey(key) ? Pre
 
 void Add(const char* key, int amount) {
   const int64_t sum = int64_t{Prefs::GetInt(key)} + amount;
-  Prefs::SetInt(key, static_cast<int32_t>(std::clamp<int64_t>(sum, 0, std::numeric_limits<int32_t>::max())));
+  Prefs::SetInt(key, static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+                                                              std::numeric_limits<int32_t>::max())));
 }
 
 // Writes `value` when the stored figure is missing or worse; true when it did.
