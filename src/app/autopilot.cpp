@@ -21,6 +21,7 @@
 #include "gameplay/dummy_target.h"
 #include "gameplay/game_play_btn_handler.h"
 #include "gameplay/patrol_behavior.h"
+#include "gameplay/run_stats.h"
 #include "platform/ads.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
@@ -377,10 +378,14 @@ class Pilot {
     return result;
   }
   void Report(int level, int attempt, const LevelResult& r) {
-    char line[160];
-    std::snprintf(line, sizeof line, "level %d: %s, time left %.1f s, shots %d, hits %d, crows %d/%d%s", level,
+    // The stars of a win, as its complete panel showed them.
+    const std::string stars =
+        r.complete && RunStats::lastLevel == level ? ", stars " + std::to_string(RunStats::lastStars) : "";
+    char line[192];
+    std::snprintf(line, sizeof line, "level %d: %s, time left %.1f s, shots %d, hits %d, crows %d/%d%s%s", level,
                   r.complete ? "complete" : "failed", r.complete ? r.timeLeft : 0.0f, r.shots, r.hits,
-                  DummyTarget::noOfDeath, r.crows, attempt > 1 ? (", try " + std::to_string(attempt)).c_str() : "");
+                  DummyTarget::noOfDeath, r.crows, stars.c_str(),
+                  attempt > 1 ? (", try " + std::to_string(attempt)).c_str() : "");
     out_ << line << std::endl;
   }
   // From the level screen with the level's button showing.

@@ -5,11 +5,13 @@
 #include "audio/my_audio_settings.h"
 #include "audio/play_sound.h"
 #include "frontend/load_level_splash_script.h"
+#include "frontend/level_tile_records.h"
 #include "frontend/lock_unlock_levels.h"
 #include "frontend/main_scene_entry.h"
 #include "frontend/menu_controller.h"
 #include "frontend/player_settings_panel.h"
 #include "frontend/privacy_policy_manager.h"
+#include "frontend/records_screen.h"
 #include "frontend/static_game_value.h"
 #include "gameplay/change_anim.h"
 #include "gameplay/dummy_target.h"
@@ -18,7 +20,9 @@
 #include "gameplay/hit_zones.h"
 #include "gameplay/kit_hooks.h"
 #include "gameplay/patrol_behavior.h"
+#include "gameplay/run_stats.h"
 #include "gameplay/wind_ambience.h"
+#include "gameplay/win_panel_stars.h"
 #include "legacy/fire_button_script.h"
 #include "legacy/game_end.h"
 #include "legacy/gui_main.h"
@@ -50,6 +54,8 @@ void RegisterGameTypes(TypeRegistry& registry) {
   registry.Add<Hit_Head>();
   registry.Add<changeAnim>();
   registry.Add<WindAmbience>();
+  registry.Add<RunStats>();
+  registry.Add<WinPanelStars>();
   // frontend/
   registry.Add<MenuController>();
   registry.Add<lockUnlockLevels>();
@@ -58,6 +64,8 @@ void RegisterGameTypes(TypeRegistry& registry) {
   registry.Add<PrivacyPolicyManager>();
   registry.Add<PlayerSettingsPanel>();
   registry.Add<MainSceneEntry>();
+  registry.Add<LevelTileRecords>();
+  registry.Add<RecordsScreen>();
   // audio/
   registry.Add<MyAudioSettings>();
   registry.Add<PlaySound>();

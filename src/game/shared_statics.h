@@ -30,6 +30,12 @@
 //                                        R GamePlayBtnHandler, kit hooks (fire gate), autopilot
 //     GamePlayBtnHandler::TotalTimeGiven W GameController (set-up), GamePlayBtnHandler (count down)
 //                                        R GamePlayBtnHandler, autopilot
+//   gameplay/run_stats.h
+//     RunStats::shots, hits, headShots   W RunStats (shots seen, NoteStrike from Hit_Body, Hit_Head,
+//                                          DummyTarget), GameController (set-up: 0)
+//                                        R RunStats (the win)
+//     RunStats::last* (the last win)     W RunStats (the win, from GamePlayBtnHandler::missionComplete)
+//                                        R WinPanelStars, autopilot
 //   frontend/: load_level_splash_script.h, menu_controller.h, static_game_value.h
 //     LoadLevel_splashScript::instance   W LoadLevel_splashScript (start)
 //                                        R GameController (back to the menu)

@@ -1,8 +1,10 @@
 // The store's keys in the preferences store. The names and encodings are
-// the stored format; no key outside the store reads or writes them.
+// the stored format; outside the store only the coins a win pays touch one
+// of them (TotalCash, which the store reads on open and every frame).
 //
 //   key                          kind    absent reads  written by the store
-//   TotalCash                    int     0             purchases (down), coin packs (up)
+//   TotalCash                    int     0             purchases (down), coin packs (up); also raised
+//                                                      outside the store by the coins a win pays (RunStats)
 //   TotalBullets                 int     0             start-up (25 when absent), bullet packs
 //   TotalHealthKits              int     0             start-up (10 when absent), health kits
 //   GunEquipped, ArmourEquipped  int     0             start-up (0 / 10 when absent), equipping

@@ -4,6 +4,7 @@
 #include "gameplay/change_anim.h"
 #include "gameplay/kill_label.h"
 #include "gameplay/patrol_behavior.h"
+#include "gameplay/run_stats.h"
 #include "platform/anim.h"
 #include "platform/game_object.h"
 #include "platform/kit.h"
@@ -58,6 +59,9 @@ void DummyTarget::OnTriggerEnter(Collider& other) {
   GameObject& entering = other.gameObject();
   if (entering.name() == Bullet::kInstanceName) {
     if (!FirstEntry(entering)) return;
+    // The crow's own trigger is larger than its hit zones: a bullet through
+    // it is a hit even when it struck neither zone.
+    if (!isDead) RunStats::NoteStrike(entering, false);
     if (MoveWhenHit && !isMoveWhenHit) {
       isMoveWhenHit = true;
       if (auto* patrol = GetComponent<PatrolBehavior>()) patrol->moveNextPoint();

@@ -9,6 +9,7 @@
 #include "gameplay/game_play_btn_handler.h"
 #include "gameplay/kill_label.h"
 #include "gameplay/player_settings.h"
+#include "gameplay/run_stats.h"
 #include "platform/application.h"
 #include "platform/audio.h"
 #include "platform/game_object.h"
@@ -187,6 +188,7 @@ void GameController::setDefault() {
   if (AudioSource* music = audioSource.Get()) music->clip = gamePlaySound;
   PlaySound::BgMusicCheck();
   DummyTarget::noOfDeath = 0;
+  RunStats::Reset();
   // The run starts facing whatever the caller turned the player to.
   FPSController::yaw = FPSController::pitch = 0;
   FPSController::savedYaw = FPSController::savedPitch = 0;

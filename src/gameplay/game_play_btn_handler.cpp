@@ -11,6 +11,7 @@
 #include "game/prefs_keys.h"
 #include "gameplay/dummy_target.h"
 #include "gameplay/game_controller.h"
+#include "gameplay/run_stats.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/prefs.h"
@@ -150,6 +151,8 @@ void GamePlayBtnHandler::missionFail() {
 }
 
 void GamePlayBtnHandler::missionComplete() {
+  // Before the panel opens: it counts up the win's stars and coins.
+  RunStats::RecordWin(MenuController::selectedLevel);
   if (MenuController::selectedLevel == kLastLevel) {
     Show(completePanelLast, true);
     isCompleteLast = true;

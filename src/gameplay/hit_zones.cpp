@@ -1,5 +1,6 @@
 #include "gameplay/hit_zones.h"
 
+#include "gameplay/run_stats.h"
 #include "platform/game_object.h"
 #include "platform/random.h"
 
@@ -23,6 +24,7 @@ void Strike(HitReceiver& zone, const RaycastHit& hit, Bullet& bullet, int damage
 }  // namespace
 
 void Hit_Body::OnHit(const RaycastHit& hit, Bullet& bullet) {
+  RunStats::NoteStrike(bullet.gameObject(), false);
   Strike(*this, hit, bullet, 1, [](int& deadIndex) {
     const int speed = Random::Range(50, 150);
     deadIndex = Random::Range(0, 2);
@@ -31,6 +33,7 @@ void Hit_Body::OnHit(const RaycastHit& hit, Bullet& bullet) {
 }
 
 void Hit_Head::OnHit(const RaycastHit& hit, Bullet& bullet) {
+  RunStats::NoteStrike(bullet.gameObject(), true);
   Strike(*this, hit, bullet, 10000, [](int& deadIndex) {
     deadIndex = 2;
     return Random::Range(0, 20);

@@ -6,6 +6,7 @@
 #include "game_support/game_world.h"
 #include "gameplay/change_anim.h"
 #include "gameplay/hit_zones.h"
+#include "gameplay/level_stars.h"
 #include "gameplay/patrol_behavior.h"
 #include "gameplay/wind_ambience.h"
 
@@ -514,6 +515,43 @@ TEST_F(WindTest, TheActiveFieldsWindLoopsInPlayFollowsTheSwitchAndHoldsInAPause)
       EXPECT_EQ(source.mute, c.muted);
     }
   }
+}
+
+}  // namespace
+}  // namespace rookshot::testing
+
+namespace rookshot::testing {
+namespace {
+
+// The rules of stars and coins on the edges the drive table does not reach.
+TEST(StarsTest, AccuracyAndCoinsStayInRangeOnOddFigures) {
+  struct Case {
+    int shots, hits, perMille;
+  };
+  for (const Case& c : {Case{0, 0, 0}, Case{0, 3, 0}, Case{3, 5, 1000}, Case{3, -1, 0}, Case{3, 2, 666}}) {
+    EXPECT_EQ(AccuracyPerMille(c.shots, c.hits), c.perMille) << c.shots << " shots, " << c.hits << " hits";
+  }
+  const LevelMarks& one = *MarksFor(1);
+  // No shot fired (a field cleared some other way) earns no skill star.
+  EXPECT_EQ(StarsFor(one, {one.timeLeft, 0, 0, 5}).stars, 2);
+  struct Coins {
+    int stars, best, coins;
+  };
+  for (const Coins& c :
+       {Coins{3, 0, 3 * one.coinsPerStar}, Coins{1, 3, kReplayCoinsPerStar}, Coins{3, 3, 3 * kReplayCoinsPerStar},
+        Coins{2, 1, one.coinsPerStar + kReplayCoinsPerStar}, Coins{5, -2, 3 * one.coinsPerStar}}) {
+    EXPECT_EQ(CoinsFor(one, c.stars, c.best), c.coins) << c.stars << " stars over a best of " << c.best;
+  }
+  EXPECT_EQ(MarksFor(0), nullptr);
+  EXPECT_EQ(MarksFor(kStarLevels + 1), nullptr);
+}
+
+// Three stars on every field pay for the store's second and third guns
+// (the shipped prices, assets/scenes/Store.yaml) without a coin pack.
+TEST(StarsTest, ThreeStarsEverywhereBuyTheSecondAndThirdGuns) {
+  int total = 0;
+  for (int level = 1; level <= kStarLevels; ++level) total += CoinsFor(*MarksFor(level), kMaxStars, 0);
+  EXPECT_GE(total, 1200 + 2500);
 }
 
 }  // namespace

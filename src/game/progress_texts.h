@@ -1,0 +1,50 @@
+// Every word the stars, coins and records show, in one table, so another
+// language is one more column. Labels that take a figure are formats for
+// std::snprintf.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace rookshot::texts {
+
+// One of the formats below with its figures.
+template <typename... Args>
+std::string Format(const char* format, Args... args) {
+  char buffer[160];
+  std::snprintf(buffer, sizeof buffer, format, args...);
+  return buffer;
+}
+
+// The complete panel's count-up of why each star came.
+inline constexpr char kReasonTime[] = "TIME LEFT";
+inline constexpr char kReasonAccuracy[] = "ACCURACY";
+inline constexpr char kReasonHeadShots[] = "HEAD SHOTS";
+inline constexpr char kMarkTime[] = "mark %d:%02d";
+inline constexpr char kMarkAccuracy[] = "mark %d%%";
+inline constexpr char kMarkHeadShots[] = "mark %d";
+inline constexpr char kPercent[] = "%d%%";
+inline constexpr char kCoinsWon[] = "+%d coins";
+inline constexpr char kCoinsWonBest[] = "+%d coins, a new best!";
+
+// Minutes and seconds: time left, best times.
+inline constexpr char kClock[] = "%d:%02d";
+
+// The records screen.
+inline constexpr char kRecordsButton[] = "RECORDS";
+inline constexpr char kRecordsTitle[] = "RECORDS";
+inline constexpr char kColumnField[] = "FIELD";
+inline constexpr char kColumnStars[] = "STARS";
+inline constexpr char kColumnTime[] = "BEST TIME";
+inline constexpr char kColumnAccuracy[] = "ACCURACY";
+inline constexpr char kColumnHeadShots[] = "HEAD SHOTS";
+inline constexpr char kRowField[] = "Field %d";
+inline constexpr char kNotYet[] = "-";
+inline constexpr char kTotals[] = "Crows %d    Shots %d    Hit rate %d%%    Coins earned %d";
+inline constexpr char kResetButton[] = "RESET";
+inline constexpr char kBackButton[] = "BACK";
+inline constexpr char kResetQuestion[] = "Clear every record? Unlocked fields, coins and purchases stay.";
+inline constexpr char kYes[] = "YES";
+inline constexpr char kNo[] = "NO";
+
+}  // namespace rookshot::texts
