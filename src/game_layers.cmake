@@ -2,7 +2,10 @@
 # USES <layer>...) links the target on the layers below it, and its build
 # fails when a file of its folders includes a game folder that is neither its
 # own nor one of a layer it uses (directly or through them). The layering is
-# then stated once, by the links, and a back-edge cannot creep in.
+# then stated once, by the links, and a back-edge cannot creep in. It fails
+# too on an include of the engine's host face or insides: a game folder sees
+# platform/*.h alone, never platform/host/ (main's, the backends', the
+# tests') nor any other folder under platform/.
 #
 # Run as a script (cmake -P) it does that check: FOLDERS and ALLOWED as
 # ','-separated lists, SOURCE_DIR the src folder, STAMP the file it touches.
@@ -14,21 +17,27 @@ if(CMAKE_SCRIPT_MODE_FILE)
   string(REPLACE "," ";" FOLDERS "${FOLDERS}")
   string(REPLACE "," ";" ALLOWED "${ALLOWED}")
   set(bad "")
+  set(host "")
   foreach(folder IN LISTS FOLDERS)
     file(GLOB files ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
     foreach(file IN LISTS files)
       file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[A-Za-z_]+/")
       foreach(line IN LISTS includes)
         string(REGEX REPLACE "^[^\"]*\"([A-Za-z_]+)/.*$" "\\1" used "${line}")
+        file(RELATIVE_PATH where ${SOURCE_DIR} ${file})
         if(used IN_LIST ROOKSHOT_GAME_FOLDERS AND NOT used IN_LIST ALLOWED)
-          file(RELATIVE_PATH where ${SOURCE_DIR} ${file})
           string(APPEND bad "  ${where}: ${line}\n")
+        elseif(used STREQUAL "platform" AND line MATCHES "\"platform/[^\"]*/")
+          string(APPEND host "  ${where}: ${line}\n")
         endif()
       endforeach()
     endforeach()
   endforeach()
   if(bad)
     message(FATAL_ERROR "A game folder includes one above it or beside it (allowed: ${ALLOWED}):\n${bad}")
+  endif()
+  if(host)
+    message(FATAL_ERROR "A game folder includes the engine's host face or insides (game code sees platform/*.h only):\n${host}")
   endif()
   file(TOUCH ${STAMP})
   return()

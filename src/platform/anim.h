@@ -164,11 +164,4 @@ class Animation final : public Behaviour {
   int liveIndex_ = -1;  // place in the list the animation phase walks
 };
 
-// Adds Animation to the registry.
-void RegisterAnimTypes(TypeRegistry& registry);
-// Makes the world's animation phase advance and sample every live Animation.
-void InstallAnimation(World& world);
-// What that phase runs; benchmarks call it directly.
-void StepAnimation(World& world);
-
 }  // namespace rookshot

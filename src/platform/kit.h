@@ -525,10 +525,4 @@ class ActionCamera final : public Behaviour {
   Vector3 lastDirection_ = Vector3::Forward();
 };
 
-// -- Wiring -----------------------------------------------------------------------
-
-void RegisterKitTypes(TypeRegistry& registry);
-// `shoot [REF]` and `kill-all`.
-void RegisterKitDrive(DriveTable& table);
-
 }  // namespace rookshot

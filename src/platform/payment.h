@@ -122,6 +122,5 @@ class PaymentConfirm final : public Behaviour {
   void Close();
 };
 
-void RegisterPaymentTypes(TypeRegistry& registry);
 
 }  // namespace rookshot

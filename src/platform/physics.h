@@ -251,12 +251,4 @@ struct Physics {
   static void SetGravity(const Vector3& g);
 };
 
-// -- Wiring ---------------------------------------------------------------
-
-void RegisterPhysicsTypes(TypeRegistry& registry);
-// Gives `world` its physics world and sets its physics phase handler.
-void InstallPhysics(World& world);
-// One fixed step of `world`'s physics now (what the phase handler runs).
-void StepPhysics(World& world);
-
 }  // namespace rookshot

@@ -112,7 +112,4 @@ class RenderSettings {
   static inline std::vector<const Material*> shown_;
 };
 
-void RegisterMediaTypes(TypeRegistry& registry);
-void RegisterMediaDrive(DriveTable& table);
-
 }  // namespace rookshot

@@ -7,7 +7,7 @@
 
 #include "platform/ads.h"
 #include "platform/log.h"
-#include "platform/settings.h"
+#include "platform/host/settings.h"
 
 namespace rookshot {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "app/drive_modules.h"
 #include "platform/application.h"
-#include "platform/automation.h"
+#include "platform/host/automation.h"
 #include "support/drive_run.h"
 #include "platform/input.h"
 #include "platform/log.h"

@@ -6,7 +6,7 @@
 
 #include "platform/assets.h"
 #include "platform/world.h"
-#include "platform/engine_types.h"
+#include "platform/host/engine_types.h"
 #include "platform/log.h"
 #include "platform/scenes/scene_doc.h"
 

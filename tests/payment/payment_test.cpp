@@ -15,7 +15,7 @@
 #include "platform/log.h"
 #include "platform/main_loop.h"
 #include "platform/payment.h"
-#include "platform/settings.h"
+#include "platform/host/settings.h"
 
 namespace rookshot {
 namespace {

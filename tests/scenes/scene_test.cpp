@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "scene_fixture.h"
+#include "platform/host/scene_manager.h"
 
 namespace rookshot::testing {
 namespace {

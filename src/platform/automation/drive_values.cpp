@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "platform/assets.h"
-#include "platform/automation.h"
+#include "platform/host/automation.h"
 #include "platform/component.h"
 #include "platform/game_object.h"
 

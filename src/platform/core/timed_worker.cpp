@@ -6,7 +6,7 @@
 
 #include "platform/log.h"
 #include "platform/main_loop.h"
-#include "platform/service_clock.h"
+#include "platform/host/service_clock.h"
 #include "platform/time.h"
 
 namespace rookshot {

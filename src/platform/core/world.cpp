@@ -16,13 +16,17 @@
 #include <limits>
 #include <span>
 
+#include "platform/host/frame.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/main_loop.h"
-#include "platform/service_clock.h"
+#include "platform/host/service_clock.h"
 #include "platform/time.h"
 
 namespace rookshot {
+
+static_assert(World::kPhaseCount == static_cast<size_t>(FramePhase::kCount), "one handler slot a phase");
+
 namespace {
 
 World* gCurrent = nullptr;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/payment.h"
-#include "platform/settings.h"
+#include "platform/host/settings.h"
 
 namespace rookshot {
 namespace {
