@@ -13,10 +13,10 @@
 #include "app/drive_modules.h"
 #include "platform/application.h"
 #include "platform/host/automation.h"
-#include "support/drive_run.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/screen.h"
+#include "support/drive_run.h"
 
 namespace rookshot {
 namespace {

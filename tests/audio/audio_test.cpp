@@ -14,13 +14,13 @@
 #include "platform/audio.h"
 #include "platform/host/audio_device.h"
 #include "platform/host/automation.h"
-#include "support/drive_run.h"
 #include "platform/host/engine_types.h"
 #include "platform/host/register.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/time.h"
 #include "platform/world.h"
+#include "support/drive_run.h"
 
 namespace rookshot {
 namespace {

@@ -1,6 +1,6 @@
 // Hook order: scene start, activation, destruction, cloning.
-#include "world_fixture.h"
 #include "platform/host/frame.h"
+#include "world_fixture.h"
 
 namespace rookshot::testing {
 namespace {

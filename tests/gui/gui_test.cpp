@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/automation.h"
 #include "platform/gui.h"
+#include "platform/host/automation.h"
 #include "platform/host/frame.h"
 #include "platform/host/gui_pass.h"
 #include "platform/host/register.h"

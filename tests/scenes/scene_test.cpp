@@ -3,8 +3,8 @@
 #include <future>
 #include <optional>
 
-#include "scene_fixture.h"
 #include "platform/host/scene_manager.h"
+#include "scene_fixture.h"
 
 namespace rookshot::testing {
 namespace {

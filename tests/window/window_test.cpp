@@ -28,11 +28,11 @@
 #include "platform/host/event_system.h"
 #include "platform/host/frame.h"
 #include "platform/host/gui_pass.h"
+#include "platform/host/settings.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/screen.h"
-#include "platform/host/settings.h"
 #include "platform/ui.h"
 #include "platform/world.h"
 

@@ -17,10 +17,10 @@
 #include <span>
 
 #include "platform/host/frame.h"
+#include "platform/host/service_clock.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/main_loop.h"
-#include "platform/host/service_clock.h"
 #include "platform/time.h"
 
 namespace rookshot {

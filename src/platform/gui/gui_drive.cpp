@@ -1,8 +1,8 @@
 // drawn(STYLE) for drive scripts.
 #include <string>
 
-#include "platform/host/automation.h"
 #include "platform/gui.h"
+#include "platform/host/automation.h"
 #include "platform/host/gui_pass.h"
 #include "platform/host/register.h"
 

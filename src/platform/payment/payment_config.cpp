@@ -2,8 +2,8 @@
 // same keys.
 #include <string>
 
-#include "platform/payment.h"
 #include "platform/host/settings.h"
+#include "platform/payment.h"
 
 namespace rookshot {
 namespace {

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/host/automation.h"
 #include "platform/game_object.h"
+#include "platform/host/automation.h"
 #include "platform/host/event_system.h"
 #include "platform/host/register.h"
 #include "platform/input.h"
