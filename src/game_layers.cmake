@@ -58,6 +58,9 @@ function(rookshot_game_layer target)
     target_link_libraries(${target} INTERFACE ${L_USES})
   else()
     target_link_libraries(${target} PUBLIC ${L_USES})
+    # Their log lines are the game's: in the log file, on the terminal only
+    # with --verbose (platform/log.h).
+    target_compile_definitions(${target} PRIVATE ROOKSHOT_GAME_COMPONENT)
   endif()
 
   set(files "")

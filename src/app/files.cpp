@@ -73,20 +73,10 @@ std::string MakeWritableFolder(const std::string& folder) {
   std::vector<std::string> made;
   // A folder that cannot be used leaves none of the ones made on the way.
   const auto fail = [&made](std::string why) {
-    for (auto it = made.rbegin(); it != made.rend(); ++it) {
-      if (::rmdir(it->c_str()) != 0) break;  // something else was put in it
-    }
+    RemoveMadeFolders(made);
     return why;
   };
-  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-    const std::string part = folder.substr(0, slash);
-    if (::mkdir(part.c_str(), 0700) == 0) {
-      made.push_back(part);
-    } else if (errno != EEXIST) {
-      return fail("cannot create " + part + ": " + std::strerror(errno));
-    }
-    if (slash == std::string::npos) break;
-  }
+  if (std::string why = MakeFolders(folder, "cannot create ", made); !why.empty()) return fail(why);
   struct stat info{};
   if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return fail(folder + " is not a folder");
   // access() says yes to root everywhere; making a file is the real test.

@@ -56,6 +56,8 @@ class LogFile {
 
   void Write(std::string_view line);
   std::string Path() const { return folder_ + "/rookshot.log"; }
+  // False once the file cannot be written (or there is no folder for it).
+  bool Keeping() const { return !failed_ && !folder_.empty(); }
 
  private:
   void Rotate();

@@ -341,15 +341,25 @@ int RunGame(const Options& options) {
 
 // NOLINTNEXTLINE(bugprone-exception-escape): the stop at a caught signal is caught in RunGame
 int main(int argc, char** argv) {
+  // One line at a time even into a pipe: a watcher sees each drive result
+  // and autopilot line as it happens.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const std::vector<std::string> args(argv + 1, argv + argc);
   const ParseResult parsed = ParseOptions(args);
   if (parsed.exitCode) {
     std::fputs(parsed.output.c_str(), *parsed.exitCode == 0 ? stdout : stderr);
     return *parsed.exitCode;
   }
+  // The game components' lines reach the terminal only when asked; the log
+  // file and the drive scripts' log() see every line.
+  SetGameLogToStderr(parsed.options.verbose);
   // Every log line also goes to the state folder, which is made with the first.
   LogFile log(UserFolderPath(UserFolder::kState));
-  const int sink = AddLogSink([&log](std::string_view line) { log.Write(line); });
+  const int sink = AddLogSink([&log](std::string_view line) {
+    log.Write(line);
+    // With no file to keep them, the game's lines stay on the terminal.
+    if (!log.Keeping()) SetGameLogToStderr(true);
+  });
   const int status = RunGame(parsed.options);
   RemoveLogSink(sink);
   if (const int signal = gEndingSignal; signal != 0) {

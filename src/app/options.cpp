@@ -29,8 +29,8 @@ std::optional<int> WholeNumber(std::string_view text) {
 
 std::string UsageText() {
   return "usage: rookshot [--headless] [--prefs PATH] [--seed N] [--scene NAME|INDEX] [--classic]\n"
-         "                [--size WxH] [--ads MODE] [--payment MODE] [--drive FILE|-]\n"
-         "       rookshot --autoplay [--loop N] [--headless] [--prefs PATH] [--seed N]\n"
+         "                [--size WxH] [--ads MODE] [--payment MODE] [--drive FILE|-] [--verbose]\n"
+         "       rookshot --autoplay [--loop N] [--headless] [--prefs PATH] [--seed N] [--verbose]\n"
          "       rookshot --check | --help | --version\n"
          "\n"
          "  --headless          run without a window or sound device\n"
@@ -44,6 +44,7 @@ std::string UsageText() {
          "  --drive FILE|-      play the drive script FILE (- reads it from standard input)\n"
          "  --autoplay          play all six levels from launch, each run from an empty store (in memory unless --prefs)\n"
          "  --loop N            with --autoplay: N runs one after another\n"
+         "  --verbose           also show the game's own diagnostic lines here (they are always in the log)\n"
          "  --check             check every scene and prefab file, print the problems, exit\n"
          "  --help, -h          show this help and exit\n"
          "  --version           show the version and exit\n"
@@ -89,6 +90,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       result.options.classic = true;
     } else if (name == "--autoplay" && !value) {
       result.options.autoplay = true;
+    } else if (name == "--verbose" && !value) {
+      result.options.verbose = true;
     } else if (name == "--loop") {
       auto text = takeValue();
       const std::optional<int> loops = text ? WholeNumber(*text) : std::nullopt;

@@ -20,6 +20,7 @@ struct Options {
   std::optional<std::string> payment;    // the payment stand-in's behaviour
   bool autoplay = false;                 // the autopilot plays every level
   int loops = 1;                         // autopilot runs, each from a first launch
+  bool verbose = false;                  // the game components' log lines on the terminal too
   int width = 1280;
   int height = 720;
 };

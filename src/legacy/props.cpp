@@ -64,11 +64,11 @@ void DisableMouse::Update() {
   Flip(fps.Get());
 }
 
-void ActivateEnemies::OnCollisionEnter(const Collision&) { LogLine("Box on Collision"); }
+void ActivateEnemies::OnCollisionEnter(const Collision&) { Log("Box on Collision"); }
 
-void collisionDetect::OnTriggerEnter(Collider&) { LogLine("OnTrigger Enter on CollisionDetect"); }
+void collisionDetect::OnTriggerEnter(Collider&) { Log("OnTrigger Enter on CollisionDetect"); }
 
-void collisionDetect::OnCollisionEnter(const Collision&) { LogLine("Collision Detect on CollisionDetect"); }
+void collisionDetect::OnCollisionEnter(const Collision&) { Log("Collision Detect on CollisionDetect"); }
 
 void WeaponPickUpButtonController::Declare(TypeDecl<WeaponPickUpButtonController>& d) {
   d.Base<Behaviour>().Field("UseWeaponButton", &WeaponPickUpButtonController::UseWeaponButton);

@@ -30,6 +30,7 @@ constexpr char kMainMenuScene[] = "MainMenu_New";
 constexpr char kLevelSelectionScene[] = "Kestrelvale_LevelSelection";
 constexpr float kDisplayDelay = 0.2f;
 constexpr float kMoveSpeed = 2;
+// The method a move invokes to draw the new item, in category order.
 constexpr std::array<const char*, 5> kDisplays{"ChangeGun", "ChangeArmour", "ChangeHealthKit", "ChangeBullets",
                                                "ChangeCoins"};
 constexpr char kCoinsProduct[] = "rookshot.coins.";
@@ -281,6 +282,65 @@ void StoreController::Declare(TypeDecl<StoreController>& d) {
 }
 
 // ============================================================================
+// Category table
+// ============================================================================
+
+// One row a category, in tab order: what its display, badges, tab, carousel
+// and purchase read and write. Every per-category method goes through it.
+struct StoreController::Category {
+  const char* stem;  // of its "<stem><i>Bought" keys
+  bool* selected;
+  int* counter;
+  const std::vector<AssetRef<Texture>>* textures;
+  const Ref<GameObject>* plane;
+  const std::vector<Ref<GameObject>>* models;
+  const std::vector<int>* prices;
+  const char* priceSuffix;
+  // Names and details: English and Chinese; a null Chinese list shows the
+  // English one whatever the language, a null detail list shows none.
+  const std::vector<std::string>* names;
+  const std::vector<std::string>* chineseNames;
+  const std::vector<std::string>* details;
+  const std::vector<std::string>* chineseDetails;
+  const Ref<GameObject>* tab;
+  const Ref<GameObject>* tabSelected;
+  float selectorY;
+  // Weapons and armour: the equipped index; packs are bought again and again.
+  const char* equippedKey;
+  // Health kits and bullets: the stock a purchase adds to.
+  const char* totalKey;
+  const std::vector<int>* sizes;
+  const Ref<Text>* totalLabel;
+};
+
+std::array<StoreController::Category, StoreController::kCategories> StoreController::Categories() {
+  return {{
+      {kGun, &isWeaponSelected, &gunCounter, &gunsTexture, &gunPlaneGO, &Weapons3D_GO, &priceOfGunItems,
+       "", &gunsNames, nullptr, nullptr, nullptr, &weaponsTabGO, &weaponsTabGOSelected, 215, kGunEquipped, nullptr,
+       nullptr, nullptr},
+      {kArmour, &isArmourSelected, &armourCounter, &armourTexture, &armourPlaneGO, &Armours3D_GO,
+       &priceOfArmourItems, "", &armourNames, nullptr, &armourDetailText, &armourChineseDetailText, &armourTabGO,
+       &armourTabGOSelected, 107, kArmourEquipped, nullptr, nullptr, nullptr},
+      {kHealthKit, &isHealthKitSelected, &healthKitCounter, &healthKitTexture, &healthKitPlaneGO,
+       &HealthKits3D_GO, &priceOfHealthKitItems, "", &healthKitNames, &healthChineseKitNames, &healthKitDetailText,
+       &healthChineseKitDetailText, &healthKitTabGO, &healthKitTabGOSelected, -1, nullptr, kTotalHealthKits,
+       &giveHealthKits, &accountHealthKits},
+      {kBullets, &isBulletsSelected, &bulletsCounter, &bulletsTexture, &bulletsPlaneGO,
+       &BulletsPack3D_GO, &priceOfBulletsItems, "", &bulletsNames, &bulletsChineseNames, &bulletsDetailText,
+       &bulletsChineseDetailText, &bulletTabGO, &bulletTabGOSelected, -107, nullptr, kTotalBullets, &giveBullets,
+       &accountBullets},
+      // Coin packs are paid in cash through the payment provider.
+      {kCoins, &isCoinsSelected, &coinsCounter, &coinsTexture, &coinsPlaneGO, &CoinsPack3D_GO,
+       &priceOfCoinsItems, " $", &coinsNames, &coinsChineseNames, &coinsDetailText, &coinsChineseDetailText,
+       &coinsTabGO, &coinsTabGOSelected, -215, nullptr, nullptr, nullptr, nullptr},
+  }};
+}
+
+std::string StoreController::PriceText(const Category& c) {
+  return std::to_string(PriceAt(*c.prices, *c.counter)) + c.priceSuffix;
+}
+
+// ============================================================================
 // Item display
 // ============================================================================
 
@@ -290,81 +350,59 @@ const std::vector<int>* StoreController::StarTable(int weapon) const {
   return weapon >= 0 && weapon < static_cast<int>(tables.size()) ? tables[static_cast<size_t>(weapon)] : nullptr;
 }
 
-void StoreController::ChangeGun() {
-  Animator(EquippedTag, false);
+// The weapon's rating rows: every star off, then the counts of its table lit.
+void StoreController::ShowGunStars() {
   const std::array rows{&starsOfDamage, &starsOfRange, &starsOfAccuracy, &starsOfMaxZoom, &starsOfReload};
   for (int s = 0; s < 5; ++s) {
     for (const auto* row : rows) {
       if (const Ref<GameObject>* star = At(*row, s)) Show(*star, false);
     }
   }
-  CheckGunEquippedorNot();
-  SetPlaneTexture(gunPlaneGO, gunsTexture, gunCounter);
-  ShowOnly(Weapons3D_GO, gunCounter);
-  if (const std::vector<int>* table = StarTable(gunCounter)) {
-    for (int r = 0; r < static_cast<int>(GunSpecsTotal.size()); ++r) {
-      const int* lit = At(*table, r);
-      // Rows from 5 up have no star objects: their count lights nothing.
-      if (lit == nullptr || r >= static_cast<int>(rows.size())) continue;
-      for (int k = 0; k < *lit; ++k) {
-        if (const Ref<GameObject>* star = At(*rows[static_cast<size_t>(r)], k)) Show(*star, true);
-      }
+  const std::vector<int>* table = StarTable(gunCounter);
+  if (table == nullptr) return;
+  for (int r = 0; r < static_cast<int>(GunSpecsTotal.size()); ++r) {
+    const int* lit = At(*table, r);
+    // Rows from 5 up have no star objects: their count lights nothing.
+    if (lit == nullptr || r >= static_cast<int>(rows.size())) continue;
+    for (int k = 0; k < *lit; ++k) {
+      if (const Ref<GameObject>* star = At(*rows[static_cast<size_t>(r)], k)) Show(*star, true);
     }
   }
-  SetText(priceTag, std::to_string(PriceAt(priceOfGunItems, gunCounter)));
-  SetTextAt(nameText, gunsNames, gunCounter);
-  GunPurchasedOrNot();
+}
+
+// The item under the category's counter drawn: picture, model, price,
+// name, detail and badges. A pack's "Bought" key is cleared first, since a
+// pack is sold again each time it is shown.
+void StoreController::ShowItem(int category) {
+  const Category c = Categories()[static_cast<size_t>(category)];
+  Animator(EquippedTag, false);
+  if (c.equippedKey == nullptr) Forget(category);
+  SetPlaneTexture(*c.plane, *c.textures, *c.counter);
+  ShowOnly(*c.models, *c.counter);
+  if (category == kWeapons) ShowGunStars();
+  SetText(priceTag, PriceText(c));
+  if (c.chineseNames != nullptr) {
+    LanguageText(nameText, *c.names, *c.chineseNames, *c.counter);
+  } else {
+    SetTextAt(nameText, *c.names, *c.counter);
+  }
+  if (c.details != nullptr) LanguageText(detailText, *c.details, *c.chineseDetails, *c.counter);
+  // Armour's check also stops the badge animations and logs the index.
+  if (category == kArmourItems) {
+    CheckArmourEquippedorNot();
+  } else if (c.equippedKey != nullptr) {
+    ShowEquipped(category);
+  }
+  ShowBought(category);
   // The item is on show: buy and equip act on it again.
   HoldItemControls(false);
 }
 
-void StoreController::ChangeArmour() {
-  Animator(EquippedTag, false);
-  SetPlaneTexture(armourPlaneGO, armourTexture, armourCounter);
-  ShowOnly(Armours3D_GO, armourCounter);
-  SetText(priceTag, std::to_string(PriceAt(priceOfArmourItems, armourCounter)));
-  SetTextAt(nameText, armourNames, armourCounter);
-  LanguageText(detailText, armourDetailText, armourChineseDetailText, armourCounter);
-  CheckArmourEquippedorNot();
-  ArmourPurchasedOrNot();
-  HoldItemControls(false);
-}
-
-void StoreController::ChangeHealthKit() {
-  forgetHealthKitPurchased();
-  Animator(EquippedTag, false);
-  SetPlaneTexture(healthKitPlaneGO, healthKitTexture, healthKitCounter);
-  ShowOnly(HealthKits3D_GO, healthKitCounter);
-  SetText(priceTag, std::to_string(PriceAt(priceOfHealthKitItems, healthKitCounter)));
-  LanguageText(nameText, healthKitNames, healthChineseKitNames, healthKitCounter);
-  LanguageText(detailText, healthKitDetailText, healthChineseKitDetailText, healthKitCounter);
-  HealthKitPurchasedOrNot();
-  HoldItemControls(false);
-}
-
-void StoreController::ChangeBullets() {
-  Animator(EquippedTag, false);
-  SetPlaneTexture(bulletsPlaneGO, bulletsTexture, bulletsCounter);
-  ShowOnly(BulletsPack3D_GO, bulletsCounter);
-  forgetBulletsPurchased();
-  SetText(priceTag, std::to_string(PriceAt(priceOfBulletsItems, bulletsCounter)));
-  LanguageText(nameText, bulletsNames, bulletsChineseNames, bulletsCounter);
-  LanguageText(detailText, bulletsDetailText, bulletsChineseDetailText, bulletsCounter);
-  BulletsPurchasedOrNot();
-  HoldItemControls(false);
-}
-
-void StoreController::ChangeCoins() {
-  Animator(EquippedTag, false);
-  SetPlaneTexture(coinsPlaneGO, coinsTexture, coinsCounter);
-  ShowOnly(CoinsPack3D_GO, coinsCounter);
-  forgetCoinsPurchased();
-  SetText(priceTag, std::to_string(PriceAt(priceOfCoinsItems, coinsCounter)) + " $");
-  LanguageText(nameText, coinsNames, coinsChineseNames, coinsCounter);
-  LanguageText(detailText, coinsDetailText, coinsChineseDetailText, coinsCounter);
-  CoinsPurchasedOrNot();
-  HoldItemControls(false);
-}
+void StoreController::ChangeGun() { ShowItem(kWeapons); }
+void StoreController::ChangeArmour() { ShowItem(kArmourItems); }
+void StoreController::ChangeHealthKit() { ShowItem(kHealthKits); }
+void StoreController::ChangeBullets() { ShowItem(kBulletPacks); }
+void StoreController::ChangeCoins() { ShowItem(kCoinPacks); }
 
 // The price row of an item paid in coins: price, coin icon and buy button
 // while it is for sale; the cash icon belongs to coin packs alone.
@@ -376,43 +414,36 @@ void StoreController::ShowCoinPrice(bool forSale) {
 }
 
 // A gun or armour: locked with its price until bought, then tagged
-// "purchased" unless it is the one equipped.
-void StoreController::ShowEquippable(bool bought, bool equipped) {
-  Show(purchasedTag, false);
-  ShowCoinPrice(!bought);
-  Show(purchasedTag, bought && !equipped);
-  Show(lockGO, !bought);
-}
-
-void StoreController::GunPurchasedOrNot() {
-  ShowEquippable(Bought(kGun, gunCounter), gunCounter == Prefs::GetInt(kGunEquipped));
-}
-
-void StoreController::ArmourPurchasedOrNot() {
-  ShowEquippable(Bought(kArmour, armourCounter), armourCounter == Prefs::GetInt(kArmourEquipped));
-}
-
-void StoreController::HealthKitPurchasedOrNot() {
-  const bool bought = Bought(kHealthKit, healthKitCounter);
-  ShowCoinPrice(!bought);
+// "purchased" unless it is the one equipped. A pack: its price until
+// bought, then the "new" badge; coin packs are paid in cash, and a bought
+// one leaves the coin icon as it was.
+void StoreController::ShowBought(int category) {
+  const Category c = Categories()[static_cast<size_t>(category)];
+  const bool bought = Bought(c.stem, *c.counter);
+  if (c.equippedKey != nullptr) {
+    const bool equipped = *c.counter == Prefs::GetInt(c.equippedKey);
+    Show(purchasedTag, false);
+    ShowCoinPrice(!bought);
+    Show(purchasedTag, bought && !equipped);
+    Show(lockGO, !bought);
+    return;
+  }
+  if (category == kCoinPacks) {
+    Show(priceImage, !bought);
+    Show(cashTex, !bought);
+    if (!bought) Show(coinsTex, false);
+    Show(buyBtn, !bought);
+  } else {
+    ShowCoinPrice(!bought);
+  }
   Show(newPurchasedTag, bought);
 }
 
-void StoreController::BulletsPurchasedOrNot() {
-  const bool bought = Bought(kBullets, bulletsCounter);
-  ShowCoinPrice(!bought);
-  Show(newPurchasedTag, bought);
-}
-
-// Coin packs are paid in cash; a bought pack leaves the coin icon as it was.
-void StoreController::CoinsPurchasedOrNot() {
-  const bool bought = Bought(kCoins, coinsCounter);
-  Show(priceImage, !bought);
-  Show(cashTex, !bought);
-  if (!bought) Show(coinsTex, false);
-  Show(buyBtn, !bought);
-  Show(newPurchasedTag, bought);
-}
+void StoreController::GunPurchasedOrNot() { ShowBought(kWeapons); }
+void StoreController::ArmourPurchasedOrNot() { ShowBought(kArmourItems); }
+void StoreController::HealthKitPurchasedOrNot() { ShowBought(kHealthKits); }
+void StoreController::BulletsPurchasedOrNot() { ShowBought(kBulletPacks); }
+void StoreController::CoinsPurchasedOrNot() { ShowBought(kCoinPacks); }
 
 // Every per-item mirror agrees with the equipped index, whichever item is on
 // show and whichever category was equipped last.
@@ -423,42 +454,36 @@ void StoreController::MirrorEquipped(const char* stem, const char* indexKey, siz
   }
 }
 
-void StoreController::CheckGunEquippedorNot() {
+// The equipped badge on the item on show if it is the equipped one, else the
+// owned badge if it is bought; the mirrors written on the way.
+void StoreController::ShowEquipped(int category) {
+  const Category c = Categories()[static_cast<size_t>(category)];
   Show(EquippedTag, false);
   Show(purchasedTag, false);
   Show(newPurchasedTag, false);
-  MirrorEquipped(kGun, kGunEquipped, gunsTexture.size());
-  if (gunCounter == Prefs::GetInt(kGunEquipped)) {
-    Show(purchasedTag, false);
-    Show(EquippedTag, true);
-  } else {
-    Show(EquippedTag, false);
-    if (Bought(kGun, gunCounter)) Show(purchasedTag, true);
-  }
+  MirrorEquipped(c.stem, c.equippedKey, c.textures->size());
+  const bool equipped = *c.counter == Prefs::GetInt(c.equippedKey);
+  Show(EquippedTag, equipped);
+  if (!equipped && Bought(c.stem, *c.counter)) Show(purchasedTag, true);
 }
+
+void StoreController::CheckGunEquippedorNot() { ShowEquipped(kWeapons); }
 
 void StoreController::CheckArmourEquippedorNot() {
   Animator(EquippedTag, false);
   Animator(newPurchasedTag, false);
-  Show(EquippedTag, false);
-  Show(purchasedTag, false);
-  Show(newPurchasedTag, false);
-  MirrorEquipped(kArmour, kArmourEquipped, armourTexture.size());
   Log(std::to_string(Prefs::GetInt(kArmourEquipped)), " purchased");
-  if (armourCounter == Prefs::GetInt(kArmourEquipped)) {
-    Show(purchasedTag, false);
-    Show(EquippedTag, true);
-  } else {
-    Show(EquippedTag, false);
-    if (Bought(kArmour, armourCounter)) Show(purchasedTag, true);
-  }
+  ShowEquipped(kArmourItems);
 }
 
-void StoreController::forgetHealthKitPurchased() {
-  Prefs::SetString(ItemKey(kHealthKit, healthKitCounter, kBought), kFalse);
+void StoreController::Forget(int category) {
+  const Category c = Categories()[static_cast<size_t>(category)];
+  Prefs::SetString(ItemKey(c.stem, *c.counter, kBought), kFalse);
 }
-void StoreController::forgetBulletsPurchased() { Prefs::SetString(ItemKey(kBullets, bulletsCounter, kBought), kFalse); }
-void StoreController::forgetCoinsPurchased() { Prefs::SetString(ItemKey(kCoins, coinsCounter, kBought), kFalse); }
+
+void StoreController::forgetHealthKitPurchased() { Forget(kHealthKits); }
+void StoreController::forgetBulletsPurchased() { Forget(kBulletPacks); }
+void StoreController::forgetCoinsPurchased() { Forget(kCoinPacks); }
 
 // ============================================================================
 // Screen
@@ -474,8 +499,8 @@ void StoreController::Start() {
   GunPurchasedOrNot();
   isWeaponSelected = true;
   GunPurchasedOrNot();
-  for (const Ref<GameObject>* plane : {&gunPlaneGO, &armourPlaneGO, &healthKitPlaneGO, &bulletsPlaneGO, &coinsPlaneGO}) {
-    if (Animation* anim = PlaneAnimation(*plane)) anim->SetSpeed(kMoveClip, kMoveSpeed);
+  for (const Category& c : Categories()) {
+    if (Animation* anim = PlaneAnimation(*c.plane)) anim->SetSpeed(kMoveClip, kMoveSpeed);
   }
   SetText(totalCashText, std::to_string(Prefs::GetInt(kTotalCash)));
   if (!Prefs::HasKey(kGunEquipped)) Prefs::SetInt(kGunEquipped, 0);
@@ -531,115 +556,84 @@ bool StoreController::DisplayPending() const {
 
 namespace {
 
-// What the five tabs switch, in category order.
-struct TabObjects {
-  std::array<const Ref<GameObject>*, 5> tabs;
-  std::array<const Ref<GameObject>*, 5> selected;
-};
-
-void SwitchTabs(const TabObjects& objects, size_t active) {
-  for (size_t i = 0; i < objects.tabs.size(); ++i) Show(*objects.tabs[i], i == active);
-  for (size_t i = 0; i < objects.selected.size(); ++i) Show(*objects.selected[i], i == active);
-}
-
 void SetDetailEnabled(const Ref<Text>& label, bool enabled) {
   if (Text* text = label.Get()) text->SetEnabled(enabled);
 }
 
 }  // namespace
 
-void StoreController::WeaponsClicked() {
+// What every tab press does first: no display of another tab draws over it.
+void StoreController::OpenTab(int category) {
   CancelPendingDisplay();
-  selectorYpos = 215;
+  selectorYpos = Categories()[static_cast<size_t>(category)].selectorY;
   clickSound();
   Show(buyDialogue, false);
+}
+
+// The weapons tab shows the weapon's name and badges but leaves its picture
+// and ratings as they were drawn last.
+void StoreController::WeaponsClicked() {
+  OpenTab(kWeapons);
   Animator(EquippedTag, false);
   SetPlaneScale(gunPlaneGO);
   SetTextAt(nameText, gunsNames, gunCounter);
   SetDetailEnabled(detailText, false);
   Show(lockGO, true);
-  SelectCategory(0);
+  SelectCategory(kWeapons);
   GunPurchasedOrNot();
   CheckGunEquippedorNot();
-  SetText(priceTag, std::to_string(PriceAt(priceOfGunItems, gunCounter)));
+  SetText(priceTag, PriceText(Categories()[kWeapons]));
 }
 
 void StoreController::ArmourClicked() {
-  CancelPendingDisplay();
-  selectorYpos = 107;
-  clickSound();
-  Show(buyDialogue, false);
+  OpenTab(kArmourItems);
   Animator(EquippedTag, false);
   SetPlaneScale(armourPlaneGO);
   Show(lockGO, true);
   ChangeArmour();
   SetDetailEnabled(detailText, true);
-  SelectCategory(1);
+  SelectCategory(kArmourItems);
   ArmourPurchasedOrNot();
-  SetText(priceTag, std::to_string(PriceAt(priceOfArmourItems, armourCounter)));
+  SetText(priceTag, PriceText(Categories()[kArmourItems]));
 }
 
-void StoreController::HealthKitClicked() {
-  PackTab(2, -1, healthKitPlaneGO, &StoreController::forgetHealthKitPurchased, &StoreController::ChangeHealthKit,
-          &StoreController::HealthKitPurchasedOrNot, std::to_string(PriceAt(priceOfHealthKitItems, healthKitCounter)));
-}
+void StoreController::HealthKitClicked() { PackTab(kHealthKits); }
+void StoreController::BulletsClicked() { PackTab(kBulletPacks); }
+void StoreController::CoinsClicked() { PackTab(kCoinPacks); }
 
-void StoreController::BulletsClicked() {
-  PackTab(3, -107, bulletsPlaneGO, &StoreController::forgetBulletsPurchased, &StoreController::ChangeBullets,
-          &StoreController::BulletsPurchasedOrNot, std::to_string(PriceAt(priceOfBulletsItems, bulletsCounter)));
-}
-
-void StoreController::CoinsClicked() {
-  PackTab(4, -215, coinsPlaneGO, &StoreController::forgetCoinsPurchased, &StoreController::ChangeCoins,
-          &StoreController::CoinsPurchasedOrNot, std::to_string(PriceAt(priceOfCoinsItems, coinsCounter)) + " $");
-}
-
-void StoreController::PackTab(int category, float selectorY, const Ref<GameObject>& plane,
-                              void (StoreController::*forget)(), void (StoreController::*change)(),
-                              void (StoreController::*badges)(), const std::string& price) {
-  CancelPendingDisplay();
-  selectorYpos = selectorY;
-  clickSound();
-  Show(buyDialogue, false);
+void StoreController::PackTab(int category) {
+  const Category c = Categories()[static_cast<size_t>(category)];
+  OpenTab(category);
   Show(EquippedTag, false);
   Show(purchasedTag, false);
   Show(newPurchasedTag, false);
   Animator(EquippedTag, false);
   Animator(newPurchasedTag, false);
-  SetPlaneScale(plane);
-  (this->*forget)();
+  SetPlaneScale(*c.plane);
+  Forget(category);
   // The coin tab draws its item before hiding the lock; the others after.
-  if (category != 4) Show(lockGO, false);
-  (this->*change)();
+  if (category != kCoinPacks) Show(lockGO, false);
+  ShowItem(category);
   Show(lockGO, false);
   SetDetailEnabled(detailText, true);
   SelectCategory(category);
-  (this->*badges)();
-  // After the display: the price again, drawn from the counter as it is now.
-  SetText(priceTag, price);
+  ShowBought(category);
+  SetText(priceTag, PriceText(c));
 }
 
 void StoreController::SelectCategory(int category) {
-  bool* flags[] = {&isWeaponSelected, &isArmourSelected, &isHealthKitSelected, &isBulletsSelected, &isCoinsSelected};
-  for (int i = 0; i < 5; ++i) *flags[i] = i == category;
-  SwitchTabs({{&weaponsTabGO, &armourTabGO, &healthKitTabGO, &bulletTabGO, &coinsTabGO},
-              {&weaponsTabGOSelected, &armourTabGOSelected, &healthKitTabGOSelected, &bulletTabGOSelected,
-               &coinsTabGOSelected}},
-             static_cast<size_t>(category));
+  const auto categories = Categories();
+  for (size_t i = 0; i < categories.size(); ++i) *categories[i].selected = static_cast<int>(i) == category;
+  for (size_t i = 0; i < categories.size(); ++i) Show(*categories[i].tab, static_cast<int>(i) == category);
+  for (size_t i = 0; i < categories.size(); ++i) Show(*categories[i].tabSelected, static_cast<int>(i) == category);
 }
 
 void StoreController::PreviousGun() {
   Show(buyDialogue, false);
   Animator(purchasedTag, false);
-  const std::array<std::pair<bool, int*>, 5> categories{
-      {{isWeaponSelected, &gunCounter},
-       {isArmourSelected, &armourCounter},
-       {isHealthKitSelected, &healthKitCounter},
-       {isBulletsSelected, &bulletsCounter},
-       {isCoinsSelected, &coinsCounter}}};
-  for (const auto& [selected, counter] : categories) {
-    if (*counter > 0 && selected) {
-      --*counter;
+  for (const Category& c : Categories()) {
+    if (*c.counter > 0 && *c.selected) {
+      --*c.counter;
       playMoveAnimation();
     }
   }
@@ -650,15 +644,9 @@ void StoreController::NextGun() {
   const Animation* anim = PlaneAnimation(gunPlaneGO);
   Log("animation : ", anim != nullptr && anim->IsPlaying(kMoveClip) ? "True" : "False");
   Animator(purchasedTag, false);
-  const std::array<std::tuple<bool, int*, size_t>, 5> categories{
-      {{isWeaponSelected, &gunCounter, gunsTexture.size()},
-       {isArmourSelected, &armourCounter, armourTexture.size()},
-       {isHealthKitSelected, &healthKitCounter, healthKitTexture.size()},
-       {isBulletsSelected, &bulletsCounter, bulletsTexture.size()},
-       {isCoinsSelected, &coinsCounter, coinsTexture.size()}}};
-  for (const auto& [selected, counter, count] : categories) {
-    if (*counter < static_cast<int>(count) - 1 && selected) {
-      ++*counter;
+  for (const Category& c : Categories()) {
+    if (*c.counter < static_cast<int>(c.textures->size()) - 1 && *c.selected) {
+      ++*c.counter;
       playMoveAnimation();
     }
   }
@@ -671,14 +659,10 @@ void StoreController::playMoveAnimation() {
     anim->SetEnabled(false);
     anim->SetEnabled(true);
   }
-  const std::array<std::pair<bool, const Ref<GameObject>*>, 5> planes{{{isWeaponSelected, &gunPlaneGO},
-                                                                      {isArmourSelected, &armourPlaneGO},
-                                                                      {isHealthKitSelected, &healthKitPlaneGO},
-                                                                      {isBulletsSelected, &bulletsPlaneGO},
-                                                                      {isCoinsSelected, &coinsPlaneGO}}};
-  for (size_t i = 0; i < planes.size(); ++i) {
-    if (!planes[i].first) continue;
-    if (Animation* anim = PlaneAnimation(*planes[i].second)) anim->Play(kMoveClip);
+  const auto categories = Categories();
+  for (size_t i = 0; i < categories.size(); ++i) {
+    if (!*categories[i].selected) continue;
+    if (Animation* anim = PlaneAnimation(*categories[i].plane)) anim->Play(kMoveClip);
     // One display at a time: an older one would draw over this move.
     CancelPendingDisplay();
     Invoke(kDisplays[i], kDisplayDelay);
@@ -717,68 +701,41 @@ void StoreController::buyButtonPressed() {
   // button shows as disabled meanwhile; a call by name is refused alike.
   if (DisplayPending()) return;
   clickSound();
-  if (isWeaponSelected) {
-    BuyGun();
-  } else if (isArmourSelected) {
-    BuyArmour();
-  } else if (isHealthKitSelected) {
-    BuyHealthKit();
-  } else if (isBulletsSelected) {
-    BuyBullets();
-  } else if (isCoinsSelected) {
+  const auto categories = Categories();
+  for (size_t i = 0; i < categories.size(); ++i) {
+    if (!*categories[i].selected) continue;
+    Buy(static_cast<int>(i));
+    return;
+  }
+}
+
+// Weapons and armour are kept once bought and then equipped; health kits and
+// bullets add to their stock; coin packs go to the payment provider.
+void StoreController::Buy(int category) {
+  if (category == kCoinPacks) {
     BuyCoins();
+    return;
   }
-}
-
-void StoreController::BuyGun() {
-  BuyOwned(kGun, gunCounter, priceOfGunItems, &StoreController::GunPurchasedOrNot);
-}
-
-void StoreController::BuyArmour() {
-  BuyOwned(kArmour, armourCounter, priceOfArmourItems, &StoreController::ArmourPurchasedOrNot);
-}
-
-void StoreController::BuyOwned(const char* stem, int counter, const std::vector<int>& prices, void (StoreController::*badges)()) {
-  const int price = PriceAt(prices, counter);
+  const Category c = Categories()[static_cast<size_t>(category)];
+  const bool pack = c.totalKey != nullptr;
+  // A pack's badge is switched on even when the purchase then fails.
+  if (pack) Animator(newPurchasedTag, true);
+  const int price = PriceAt(*c.prices, *c.counter);
   if (Prefs::GetInt(kTotalCash) < price) {
     notEnoughCash();
     return;
   }
-  Prefs::SetString(ItemKey(stem, counter, kBought), kTrue);
-  (this->*badges)();
+  Prefs::SetString(ItemKey(c.stem, *c.counter, kBought), kTrue);
+  ShowBought(category);
   Prefs::SetInt(kTotalCash, Prefs::GetInt(kTotalCash) - price);
   Animator(purchasedTag, true);
   SetText(totalCashText, std::to_string(Prefs::GetInt(kTotalCash)));
-  SelectBtnClicked();
-}
-
-void StoreController::BuyHealthKit() {
-  BuyPack(kHealthKit, healthKitCounter, priceOfHealthKitItems, &StoreController::HealthKitPurchasedOrNot,
-          kTotalHealthKits, giveHealthKits, accountHealthKits);
-}
-
-void StoreController::BuyBullets() {
-  BuyPack(kBullets, bulletsCounter, priceOfBulletsItems, &StoreController::BulletsPurchasedOrNot, kTotalBullets,
-          giveBullets, accountBullets);
-}
-
-void StoreController::BuyPack(const char* stem, int counter, const std::vector<int>& prices,
-                              void (StoreController::*badges)(), const char* totalKey, const std::vector<int>& sizes,
-                              const Ref<Text>& totalLabel) {
-  // Switched on even when the purchase then fails.
-  Animator(newPurchasedTag, true);
-  const int price = PriceAt(prices, counter);
-  if (Prefs::GetInt(kTotalCash) < price) {
-    notEnoughCash();
+  if (!pack) {
+    SelectBtnClicked();
     return;
   }
-  Prefs::SetString(ItemKey(stem, counter, kBought), kTrue);
-  (this->*badges)();
-  Prefs::SetInt(kTotalCash, Prefs::GetInt(kTotalCash) - price);
-  Animator(purchasedTag, true);
-  SetText(totalCashText, std::to_string(Prefs::GetInt(kTotalCash)));
-  Prefs::SetInt(totalKey, Prefs::GetInt(totalKey) + PriceAt(sizes, counter));
-  SetText(totalLabel, std::to_string(Prefs::GetInt(totalKey)));
+  Prefs::SetInt(c.totalKey, Prefs::GetInt(c.totalKey) + PriceAt(*c.sizes, *c.counter));
+  SetText(*c.totalLabel, std::to_string(Prefs::GetInt(c.totalKey)));
 }
 
 void StoreController::SelectBtnClicked() {

@@ -6,12 +6,15 @@
 // (game/store_keys.h).
 //
 // Index
+//   - Category table: one row a category (fields, keys, tab, selector place);
+//     the per-category methods below are one shared step each behind it
 //   - Catalogue and item display: Change*, *PurchasedOrNot, Check*EquippedorNot, forget*Purchased
 //   - Screen: Start, Update, the tabs, the carousel, the click, leaving
-//   - Purchases: buyButtonPressed, Buy*, SelectBtnClicked, the dialogue
+//   - Purchases: buyButtonPressed, Buy, SelectBtnClicked, the dialogue
 //   - Coin packs: BuyCoins and the payment results
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -129,20 +132,25 @@ class StoreController final : public Behaviour {
   void OffFader();
   void LoadSelection();
 
-  void BuyGun();
-  void BuyArmour();
-  void BuyHealthKit();
-  void BuyBullets();
   void BuyCoins();
   void notEnoughCash();
-  // The shared steps of the weapon and armour purchases, and of the two packs.
-  void BuyOwned(const char* stem, int counter, const std::vector<int>& prices, void (StoreController::*badges)());
-  void BuyPack(const char* stem, int counter, const std::vector<int>& prices, void (StoreController::*badges)(),
-               const char* totalKey, const std::vector<int>& sizes, const Ref<Text>& totalLabel);
-  // The shared steps of the health-kit, bullet and coin tabs.
-  void PackTab(int category, float selectorY, const Ref<GameObject>& plane, void (StoreController::*forget)(),
-               void (StoreController::*change)(), void (StoreController::*badges)(), const std::string& price);
-  // One category flag true (0 weapons ... 4 coin packs) and its tab objects shown.
+
+  // -- Category table (store_controller.cpp) ----------------------------------------
+  enum : int { kWeapons, kArmourItems, kHealthKits, kBulletPacks, kCoinPacks };
+  static constexpr int kCategories = 5;
+  struct Category;
+  std::array<Category, kCategories> Categories();
+  static std::string PriceText(const Category& c);
+  // The steps every category shares, behind the per-category names above.
+  void ShowItem(int category);
+  void ShowGunStars();
+  void ShowBought(int category);
+  void ShowEquipped(int category);
+  void Forget(int category);
+  void OpenTab(int category);
+  void PackTab(int category);
+  void Buy(int category);
+  // One category flag true and its tab objects shown.
   void SelectCategory(int category);
 
   // The displays scheduled by a move that have not run yet are dropped.
@@ -152,7 +160,6 @@ class StoreController final : public Behaviour {
   // Per-item "Equipped" keys written from the two equipped indices.
   void MirrorEquipped(const char* stem, const char* indexKey, size_t count) const;
   void ShowCoinPrice(bool forSale);
-  void ShowEquippable(bool bought, bool equipped);
   const std::vector<int>* StarTable(int weapon) const;
   // Runs on the main loop: grants a paid order once, saves, then says so.
   void OnPaymentResult(const PaymentResult& result);

@@ -75,6 +75,8 @@ TEST(OptionsTest, ParsesEveryFlagAndRejectsTheRest) {
   EXPECT_TRUE(autoplay.options.autoplay);
   EXPECT_EQ(autoplay.options.loops, 3);
   EXPECT_EQ(ParseOptions({"--autoplay"}).options.loops, 1);
+  EXPECT_TRUE(ParseOptions({"--verbose"}).options.verbose);
+  EXPECT_FALSE(ParseOptions({}).options.verbose);
   EXPECT_EQ(ParseOptions({"--scene", "2147483647"}).options.scene, "2147483647");
   EXPECT_EQ(ParseOptions({"--scene", "Level2"}).options.scene, "Level2");
 }
@@ -85,7 +87,7 @@ TEST(OptionsTest, HelpListsEveryFlag) {
   const std::pair<const char*, const char*> flags[] = {
       {"--headless", nullptr}, {"--prefs", "p.db"}, {"--seed", "1"},      {"--scene", "1"},     {"--classic", nullptr},
       {"--size", "800x600"},   {"--ads", "ok"},     {"--payment", "ok"},  {"--drive", "-"},     {"--autoplay", nullptr},
-      {"--check", nullptr},    {"--help", nullptr}, {"--version", nullptr}};
+      {"--verbose", nullptr},  {"--check", nullptr},    {"--help", nullptr}, {"--version", nullptr}};
   for (const auto& [flag, value] : flags) {
     SCOPED_TRACE(flag);
     std::vector<std::string> args{flag};

@@ -128,4 +128,39 @@ int OpenOwnerOnly(const std::string& path, int flags, std::string* why) {
   return file.Release();
 }
 
+void SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+std::string ParentOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string MakeFolders(const std::string& folder, const char* failure, std::vector<std::string>& made) {
+  if (folder.empty() || folder == "/") return {};
+  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    const std::string part = folder.substr(0, slash);
+    if (::mkdir(part.c_str(), 0700) == 0) {
+      made.push_back(part);
+      SyncFolder(ParentOf(part));
+    } else if (errno != EEXIST) {
+      return failure + part + ": " + std::strerror(errno);
+    }
+    if (slash == std::string::npos) break;
+  }
+  return {};
+}
+
+void RemoveMadeFolders(const std::vector<std::string>& made) {
+  for (auto it = made.rbegin(); it != made.rend(); ++it) {
+    if (::rmdir(it->c_str()) != 0) return;  // something else was put in it
+    SyncFolder(ParentOf(*it));
+  }
+}
+
 }  // namespace rookshot

@@ -10,6 +10,7 @@ struct Sinks {
   std::vector<std::pair<int, LogSink>> list;
   int nextId = 1;
   bool toStderr = true;
+  bool gameToStderr = false;
 };
 
 Sinks& GetSinks() {
@@ -19,14 +20,15 @@ Sinks& GetSinks() {
 
 }  // namespace
 
-void LogLine(std::string_view line) {
+void LogLine(std::string_view line, LogSource source) {
   Sinks& sinks = GetSinks();
-  if (sinks.toStderr) {
+  // By index: a sink may add another sink while it runs. The sinks first: a
+  // log file that fails on this line may send the game's lines to stderr.
+  for (size_t i = 0; i < sinks.list.size(); ++i) sinks.list[i].second(line);
+  if (sinks.toStderr && (source == LogSource::kEngine || sinks.gameToStderr)) {
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fputc('\n', stderr);
   }
-  // By index: a sink may add another sink while it runs.
-  for (size_t i = 0; i < sinks.list.size(); ++i) sinks.list[i].second(line);
 }
 
 int AddLogSink(LogSink sink) {
@@ -42,6 +44,7 @@ void RemoveLogSink(int id) {
 }
 
 void SetLogToStderr(bool enabled) { GetSinks().toStderr = enabled; }
+void SetGameLogToStderr(bool enabled) { GetSinks().gameToStderr = enabled; }
 
 LogCapture::LogCapture()
     : sinkId_(AddLogSink([this](std::string_view line) { lines_.emplace_back(line); })) {}

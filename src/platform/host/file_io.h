@@ -7,10 +7,16 @@
 //
 //   std::string why;
 //   const int fd = OpenOwnerOnly(ledger, O_APPEND, &why);  // -1: why says so
+//
+//   std::vector<std::string> made;
+//   std::string why = MakeFolders(folder, "cannot create ", made);
+//   if (why.empty()) why = CreateTheFile();
+//   if (!why.empty()) RemoveMadeFolders(made);  // a failed start leaves no trace
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace rookshot {
 
@@ -53,5 +59,22 @@ FileText ReadStreamText(int fd, const std::string& name, size_t maxBytes);
 // refused: -1, with `why` saying so ("cannot write PATH: it is a link, which
 // is not followed").
 int OpenOwnerOnly(const std::string& path, int flags, std::string* why);
+
+// Makes `folder` and every missing folder above it, owner-only (0700), each
+// new entry synced to disk, and appends each one made to `made`, outermost
+// first. Returns "" or, at the first that cannot be made, `failure` + that
+// folder + ": " + the system's reason. "" and "/" make nothing.
+std::string MakeFolders(const std::string& folder, const char* failure, std::vector<std::string>& made);
+
+// Takes back the folders MakeFolders made, innermost first; it stops at the
+// first one something else has been put in since.
+void RemoveMadeFolders(const std::vector<std::string>& made);
+
+// Makes the entry of a new file or folder in `folder` ("" is the current
+// one) survive a power cut.
+void SyncFolder(const std::string& folder);
+
+// The folder holding `path`: "" for a bare name, "/" for one at the root.
+std::string ParentOf(const std::string& path);
 
 }  // namespace rookshot

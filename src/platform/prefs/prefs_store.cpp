@@ -18,6 +18,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/host/file_io.h"
 #include "platform/log.h"
 
 namespace rookshot {
@@ -43,46 +44,6 @@ void Put(Map& map, std::string_view key, V&& value) {
     it->second = std::forward<V>(value);
   } else {
     map.emplace(std::string(key), std::forward<V>(value));
-  }
-}
-
-// Makes the directory entry of a new file or folder survive power loss.
-void SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-std::string ParentOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {};
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Creates the missing folders above `path`, owner-only, adding each to
-// `made`. Returns why not, or "".
-std::string MakeParents(const std::string& path, std::vector<std::string>& made) {
-  const size_t last = path.rfind('/');
-  if (last == std::string::npos || last == 0) return {};
-  for (size_t slash = path.find('/', 1); slash != std::string::npos && slash <= last;
-       slash = path.find('/', slash + 1)) {
-    const std::string folder = path.substr(0, slash);
-    if (::mkdir(folder.c_str(), 0700) == 0) {
-      made.push_back(folder);
-      SyncFolder(ParentOf(folder));
-    } else if (errno != EEXIST) {
-      return "cannot create folder " + folder + ": " + std::strerror(errno);
-    }
-  }
-  return {};
-}
-
-// A start that could not make its file takes back the folders it made.
-void RemoveFolders(const std::vector<std::string>& made) {
-  for (auto it = made.rbegin(); it != made.rend(); ++it) {
-    if (::rmdir(it->c_str()) != 0) return;  // something else was put in it
-    SyncFolder(ParentOf(*it));
   }
 }
 
@@ -251,9 +212,10 @@ struct PrefsStore::Impl {
 std::string PrefsStore::Impl::Open() {
   if (path.empty()) return "no path given";
   std::vector<std::string> made;
-  std::string reason = MakeParents(path, made);
+  std::string reason = MakeFolders(ParentOf(path), "cannot create folder ", made);
   if (reason.empty()) reason = OpenFile();
-  if (!reason.empty()) RemoveFolders(made);
+  // A start that could not make its file takes back the folders it made.
+  if (!reason.empty()) RemoveMadeFolders(made);
   return reason;
 }
 
