@@ -68,6 +68,7 @@ class PaymentProvider {
 
   PaymentProvider() = delete;
 
+  // The host's (main, tests): the configuration and the ledger.
   static void Configure(const PaymentConfig& config);
   static PaymentConfig Config();
   // Keeps the ledger in this file (owner-only, made when missing). Empty:
@@ -96,7 +97,7 @@ class PaymentProvider {
   static std::string State();
   // True on the provider's worker thread, where handlers run.
   static bool OnWorkerThread();
-  // For tests and shutdown: waits for a running handler, drops pending
+  // The host's, for tests and shutdown: waits for a running handler, drops pending
   // results and closes the ledger (its file keeps what was written).
   static void Reset();
 };
