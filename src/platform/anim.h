@@ -11,7 +11,8 @@
 // Index
 //   - Clips:    AnimationClip (curves, wrap modes, the key builder)
 //   - Playing:  Animation (Play, Stop, CrossFade, IsPlaying), AnimationState
-//   - Wiring:   RegisterAnimTypes, InstallAnimation, StepAnimation
+//   - Wiring (the host's, platform/host/register.h): RegisterAnimTypes,
+//               InstallAnimation, StepAnimation
 //
 // Time: in the animation phase (after LateUpdate) every live, enabled
 // Animation advances its states by Time::deltaTime, then writes the blended
@@ -37,9 +38,6 @@
 #include "platform/object.h"
 
 namespace rookshot {
-
-class TypeRegistry;
-class World;
 
 using WrapMode = AnimationClip::WrapMode;
 

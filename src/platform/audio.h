@@ -33,9 +33,6 @@
 
 namespace rookshot {
 
-class DriveTable;
-class TypeRegistry;
-
 enum class AudioPlayState { kStopped, kPlaying, kPaused };
 std::string_view AudioPlayStateText(AudioPlayState state);  // "stopped", "playing", "paused"
 

@@ -23,9 +23,6 @@
 
 namespace rookshot {
 
-class DriveTable;
-class World;
-
 enum class TextAnchor {
   kUpperLeft,
   kUpperCenter,

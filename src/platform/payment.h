@@ -32,7 +32,6 @@
 namespace rookshot {
 
 class Settings;
-class TypeRegistry;
 
 struct PaymentConfig {
   int latencyMs = 50;    // from a confirmation to its result, on ServiceClock's clock

@@ -14,9 +14,6 @@
 
 namespace rookshot {
 
-class DriveTable;
-class TypeRegistry;
-
 // A viewport rectangle is configured as [x, y, width, height].
 template <>
 struct FieldTraits<Rect> {

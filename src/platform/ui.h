@@ -12,7 +12,8 @@
 // plane: one unit a pixel, from the bottom-left, y up, z 0.
 //
 // The frame: the app's GUI phase calls UiUpdate(world) (layout, then the
-// pointer events of the frame, then button tints) before DispatchOnGUI.
+// pointer events of the frame, then button tints) before DispatchOnGUI;
+// that and the event system are the host's (platform/host/event_system.h).
 #pragma once
 
 #include <functional>
@@ -29,9 +30,7 @@
 
 namespace rookshot {
 
-class DriveTable;
 class GameObject;
-class World;
 
 // Screen pixels = (sx * x + tx, sy * y + ty) for a point in a widget's
 // local units; no rotation in the UI.
