@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/anim.h"
+#include "platform/host/register.h"
 #include "platform/log.h"
 #include "platform/time.h"
 #include "platform/world.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/automation.h"
+#include "platform/host/automation.h"
 #include "platform/world.h"
 
 namespace rookshot {

@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/gui.h"
+#include "platform/host/frame.h"
+#include "platform/host/gui_pass.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/screen.h"

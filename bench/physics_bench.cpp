@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/host/register.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/time.h"

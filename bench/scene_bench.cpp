@@ -6,7 +6,8 @@
 #include <fstream>
 
 #include "platform/assets.h"
-#include "platform/engine_types.h"
+#include "platform/host/engine_types.h"
+#include "platform/host/scene_manager.h"
 #include "platform/log.h"
 #include "platform/scene_manager.h"
 #include "platform/world.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/anim.h"
+#include "platform/host/register.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/render.h"

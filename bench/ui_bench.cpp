@@ -2,6 +2,7 @@
 // pointer event.
 #include <benchmark/benchmark.h>
 
+#include "platform/host/event_system.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/screen.h"

@@ -24,6 +24,7 @@
 #include "gameplay/run_stats.h"
 #include "platform/ads.h"
 #include "platform/game_object.h"
+#include "platform/host/event_system.h"
 #include "platform/input.h"
 #include "platform/kit.h"
 #include "platform/physics.h"

@@ -13,6 +13,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include "platform/host/scene_manager.h"
 
 namespace rookshot {
 

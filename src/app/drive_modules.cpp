@@ -7,7 +7,7 @@
 
 #include "platform/ads.h"
 #include "platform/application.h"
-#include "platform/automation.h"
+#include "platform/host/automation.h"
 #include "platform/input.h"
 #include "platform/payment.h"
 #include "platform/screen.h"

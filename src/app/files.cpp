@@ -12,7 +12,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/file_io.h"
+#include "platform/host/file_io.h"
+#include "platform/host/scene_manager.h"
 #include "platform/log.h"
 #include "platform/scene_manager.h"
 

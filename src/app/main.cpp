@@ -10,7 +10,6 @@
 #include <iostream>
 #include <memory>
 #include <random>
-#include <thread>
 
 #include "app/app_events.h"
 #include "app/autopilot.h"
@@ -20,12 +19,16 @@
 #include "app/wiring.h"
 #include "platform/ads.h"
 #include "platform/application.h"
-#include "platform/assets.h"
 #include "platform/audio.h"
-#include "platform/automation.h"
+#include "platform/backend/headless/headless_backend.h"
 #include "platform/backend/sdl/window_backend.h"
-#include "platform/file_io.h"
-#include "platform/frame_clock.h"
+#include "platform/host/automation.h"
+#include "platform/host/backend.h"
+#include "platform/host/file_io.h"
+#include "platform/host/frame_clock.h"
+#include "platform/host/scene_manager.h"
+#include "platform/host/service_clock.h"
+#include "platform/host/settings.h"
 #include "platform/input.h"
 #include "platform/kit.h"
 #include "platform/log.h"
@@ -34,9 +37,6 @@
 #include "platform/random.h"
 #include "platform/render.h"
 #include "platform/scene_manager.h"
-#include "platform/screen.h"
-#include "platform/service_clock.h"
-#include "platform/settings.h"
 #include "platform/world.h"
 
 namespace {
@@ -215,14 +215,12 @@ int RunGame(const Options& options) {
     script = std::move(parsed.script);
   }
 
-  // The window opens before anything is written, so a start with nowhere to
-  // show leaves nothing behind.
-  std::unique_ptr<WindowBackend> window;
+  // The backend: no window with --headless, else a window, opened before
+  // anything is written, so a start with nowhere to show leaves nothing
+  // behind.
+  std::unique_ptr<Backend> backend;
   if (options.headless) {
-    Application::SetHeadless(true);
-    // Nothing is drawn: the pictures' pixels would only take memory.
-    Assets::ReleasePixels();
-    Screen::SetSize(options.width, options.height);
+    backend = HeadlessBackend::Open(options.width, options.height);
   } else {
     WindowConfig config = WindowConfig::FromSettings(settings);
     config.width = options.width;
@@ -230,8 +228,8 @@ int RunGame(const Options& options) {
     // A script may take screenshots of any frame.
     config.keepFrames = script.has_value();
     int status = exit_status::kNoDisplay;
-    window = WindowBackend::Open(config, &error, &status);
-    if (!window) return stop(status, error);
+    backend = WindowBackend::Open(config, &error, &status);
+    if (!backend) return stop(status, error);
   }
 
   // The autopilot empties the store each run: without --prefs it keeps it,
@@ -255,13 +253,13 @@ int RunGame(const Options& options) {
   // too, so both count the same frames anywhere; a caught signal ends the run.
   const auto fixedFrame = [&] {
     world.RunFrame(clock.NextFrame());
-    if (window) window->Present();
+    backend->Present();
     StopAtEndingSignal();
   };
-  // Only play in a window runs on the real clock; every other run takes
+  // Only play on a screen runs on the real clock; every other run takes
   // fixed steps, and the services' latencies must count those steps, or
   // they come a machine's speed late and a seeded run cannot repeat.
-  ServiceClock::UseGameClock(!window || script.has_value() || options.autoplay);
+  ServiceClock::UseGameClock(!backend->ShowsFrames() || script.has_value() || options.autoplay);
   SceneManagerDriveScenes driveScenes(scenes);
   std::unique_ptr<Driver> driver;
   if (script) {
@@ -270,8 +268,8 @@ int RunGame(const Options& options) {
     driver->ApplyLeadingPrefs();
   }
 
-  if (window) window->Install(world, [&world](bool paused) { PauseApplication(world, paused); });
-  RegisterWindowDrive(DriveTable::Global(), window.get());
+  backend->Install(world, [&world](bool paused) { PauseApplication(world, paused); });
+  RegisterWindowDrive(DriveTable::Global(), backend.get());
 
   // Start-up: --scene, else the build list's start-up (or classic) scene.
   std::string start = options.classic ? builds->Classic() : builds->Startup();
@@ -294,7 +292,8 @@ int RunGame(const Options& options) {
   int status = 0;
   if (options.autoplay) {
     try {
-      status = RunAutopilot({&world, &scenes, start, fixedFrame, FrameClock::kHeadlessStep, !window}, options.loops, std::cout);
+      status = RunAutopilot({&world, &scenes, start, fixedFrame, FrameClock::kHeadlessStep, !backend->ShowsFrames()},
+                            options.loops, std::cout);
     } catch (const EndingSignalCaught&) {
       status = 1;  // the runs did not all finish, as when a level is not completed
     }
@@ -305,18 +304,16 @@ int RunGame(const Options& options) {
       status = exit_status::kScriptFailed;
     }
     driver.reset();
-  } else if (window) {
-    FrameClock real = FrameClock::Real();
+  } else {
+    // Plain play, timed and shown by the backend.
     std::future<std::vector<std::string>> verdict;
     bool shown = false;
     scenes.HoldActivations(checkBeside);
+    backend->BeginPlay(gProcessStart);
     while (gEndingSignal == 0 && !Application::quitting()) {
-      world.RunFrame(real.NextFrame());
-      window->Present();
+      backend->PlayFrame(world);
       if (!shown) {
         shown = true;
-        const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - gProcessStart;
-        Log("rookshot: first frame shown ", static_cast<int>(ms.count()), " ms after start");
         // Started once the window shows something, so it never delays that.
         if (checkBeside) verdict = std::async(std::launch::async, [&scenes] { return scenes.CheckAllProblems(); });
       }
@@ -329,16 +326,6 @@ int RunGame(const Options& options) {
         }
         scenes.HoldActivations(false);
       }
-    }
-  } else {
-    LogLine("rookshot: running; press Ctrl+C to quit");
-    // Headless play keeps a phone's frame rate.
-    auto next = std::chrono::steady_clock::now();
-    while (gEndingSignal == 0 && !Application::quitting()) {
-      const double frame = clock.NextFrame();
-      world.RunFrame(frame);
-      next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(frame));
-      std::this_thread::sleep_until(next);
     }
   }
   if (gEndingSignal != 0) Log("rookshot: ", SignalName(gEndingSignal), " received; saving and quitting");

@@ -216,15 +216,15 @@ void MenuController::sound_MusicSet() {
 // running, the shooting gate open, no banner, the look of a new rig.
 void MenuController::classicModeBtnClicked() {
   Click();
-  const SceneManager* scenes = SceneManager::Current();
-  if (scenes == nullptr || scenes->Builds().Classic().empty()) return;
+  const std::string classic = Scenes::ClassicSceneName();
+  if (classic.empty()) return;
   if (AdsManager* ads = AdsManager::Instance()) ads->hideBanner();
   Time::timeScale = 1;
   GamePlayBtnHandler::isRectWork = true;
   FPSController::yaw = FPSController::pitch = FPSController::savedYaw = FPSController::savedPitch = 0;
   FPSController::referenceRotation = Quaternion::Identity();
   GunHandler::zoomed = false;
-  Scenes::LoadScene(scenes->Builds().Classic());
+  Scenes::LoadScene(classic);
 }
 
 }  // namespace rookshot

@@ -7,12 +7,11 @@
 namespace rookshot {
 
 std::shared_ptr<AsyncOperation> StartSceneLoad(const char* scene) {
-  SceneManager* scenes = SceneManager::Current();
-  if (scenes == nullptr) {
+  if (!Scenes::Available()) {
     Log("cannot load \"", scene, "\": no scene manager");
     return nullptr;
   }
-  return scenes->LoadSceneAsync(scene);
+  return Scenes::LoadSceneAsync(scene);
 }
 
 bool LoadFinished(const AsyncOperation* load, const Ref<Slider>& slider) {

@@ -151,6 +151,7 @@ class AdsSdk {
   // Runs `action` on the main loop in a later frame (from any thread).
   static void RunOnMainLoop(std::function<void()> action);
 
+  // -- The host's (main, tests), but Config(): configuration, seed, reset ------
   // Applies to loads and initialisations started afterwards.
   static void Configure(const AdsConfig& config);
   static AdsConfig Config();

@@ -11,7 +11,8 @@
 // Index
 //   - Clips:    AnimationClip (curves, wrap modes, the key builder)
 //   - Playing:  Animation (Play, Stop, CrossFade, IsPlaying), AnimationState
-//   - Wiring:   RegisterAnimTypes, InstallAnimation, StepAnimation
+//   - Wiring (the host's, platform/host/register.h): RegisterAnimTypes,
+//               InstallAnimation, StepAnimation
 //
 // Time: in the animation phase (after LateUpdate) every live, enabled
 // Animation advances its states by Time::deltaTime, then writes the blended
@@ -37,9 +38,6 @@
 #include "platform/object.h"
 
 namespace rookshot {
-
-class TypeRegistry;
-class World;
 
 using WrapMode = AnimationClip::WrapMode;
 
@@ -163,12 +161,5 @@ class Animation final : public Behaviour {
   std::unique_ptr<AnimationState> scratch_;
   int liveIndex_ = -1;  // place in the list the animation phase walks
 };
-
-// Adds Animation to the registry.
-void RegisterAnimTypes(TypeRegistry& registry);
-// Makes the world's animation phase advance and sample every live Animation.
-void InstallAnimation(World& world);
-// What that phase runs; benchmarks call it directly.
-void StepAnimation(World& world);
 
 }  // namespace rookshot

@@ -43,6 +43,7 @@ class Application {
   // it resident (after a scene switch, after start-up's scratch work).
   static void ReturnFreedMemory();
 
+  // -- The host's (main, the backends, tests) ---------------------------------
   // No window and no browser: set for --headless runs and tests.
   static void SetHeadless(bool headless);
   static bool headless();

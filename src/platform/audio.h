@@ -33,9 +33,6 @@
 
 namespace rookshot {
 
-class DriveTable;
-class TypeRegistry;
-
 enum class AudioPlayState { kStopped, kPlaying, kPaused };
 std::string_view AudioPlayStateText(AudioPlayState state);  // "stopped", "playing", "paused"
 
@@ -52,71 +49,6 @@ struct AudioMix {
   float distanceGain = 1;
   Vector3 position;
   float spatialBlend = 0;
-};
-
-// The sound hardware behind the sources. The headless device below keeps
-// state only; a window backend mixes for real behind the same calls.
-class AudioDevice {
- public:
-  virtual ~AudioDevice() = default;
-  // `owner` names the channel in diagnostics.
-  virtual AudioChannel Open(std::string_view owner) = 0;
-  // Stops everything the channel plays and forgets it.
-  virtual void Close(AudioChannel channel) = 0;
-  // The main voice, from the start of `clip`.
-  virtual void Play(AudioChannel channel, const AudioClip& clip, const AudioMix& mix) = 0;
-  // Pause and resume hold the one-shots too; Stop ends them.
-  virtual void Pause(AudioChannel channel) = 0;
-  virtual void Resume(AudioChannel channel) = 0;
-  virtual void Stop(AudioChannel channel) = 0;
-  virtual void PlayOneShot(AudioChannel channel, const AudioClip& clip, float volumeScale, const AudioMix& mix) = 0;
-  virtual void SetMix(AudioChannel channel, const AudioMix& mix) = 0;
-  // The main voice: state, and seconds into its clip.
-  virtual AudioPlayState State(AudioChannel channel) const = 0;
-  virtual float PlaybackTime(AudioChannel channel) const = 0;
-};
-
-// One channel as the headless device sees it.
-struct HeadlessChannel {
-  std::string owner;
-  AudioPlayState state = AudioPlayState::kStopped;
-  const AudioClip* clip = nullptr;  // the main voice's
-  float time = 0;
-  int oneShots = 0;                 // still sounding
-  AudioMix mix;
-};
-
-// Keeps every channel's state and plays nothing. Voices run on `clock`
-// (seconds; default the unscaled game clock) scaled by pitch, and end at
-// the end of their clip unless they loop.
-class HeadlessAudioDevice final : public AudioDevice {
- public:
-  explicit HeadlessAudioDevice(std::function<double()> clock = {});
-  ~HeadlessAudioDevice() override;
-
-  AudioChannel Open(std::string_view owner) override;
-  void Close(AudioChannel channel) override;
-  void Play(AudioChannel channel, const AudioClip& clip, const AudioMix& mix) override;
-  void Pause(AudioChannel channel) override;
-  void Resume(AudioChannel channel) override;
-  void Stop(AudioChannel channel) override;
-  void PlayOneShot(AudioChannel channel, const AudioClip& clip, float volumeScale, const AudioMix& mix) override;
-  void SetMix(AudioChannel channel, const AudioMix& mix) override;
-  AudioPlayState State(AudioChannel channel) const override;
-  float PlaybackTime(AudioChannel channel) const override;
-
-  // Null once closed (or never opened).
-  std::optional<HeadlessChannel> Channel(AudioChannel channel) const;
-  std::vector<HeadlessChannel> Channels() const;
-
- private:
-  struct Voice;
-  struct Slot;
-  Slot* Find(AudioChannel channel) const;
-  double Now() const;
-
-  std::function<double()> clock_;
-  std::vector<std::unique_ptr<Slot>> slots_;  // index = channel - 1
 };
 
 // A clip that started on a source, in order.
@@ -169,14 +101,17 @@ class AudioPlayLog {
   size_t size_ = 0;
 };
 
+class AudioDevice;
 class AudioSource;
+class HeadlessAudioDevice;
 
 // The audio module's shared state.
 class Audio {
  public:
   Audio() = delete;
   // The device every source talks to; a headless one until a backend
-  // installs its own (before any source plays).
+  // installs its own (before any source plays). The host's: the device
+  // interface is platform/host/audio_device.h.
   static AudioDevice& Device();
   static void SetDevice(std::unique_ptr<AudioDevice> device);
   // The installed device when it is the headless one, else null.
@@ -282,10 +217,5 @@ class AudioSource final : public Behaviour {
 
 // Distance gain of a fully 3D source (see the top of this file).
 float AudioDistanceGain(float distance, float minDistance, float maxDistance);
-
-// Types and drive functions of audio and rendering; the app calls these at
-// start-up with the engine's own registrations.
-void RegisterMediaTypes(TypeRegistry& registry);
-void RegisterMediaDrive(DriveTable& table);
 
 }  // namespace rookshot

@@ -12,7 +12,8 @@
 //   - Hits:       HitReceiver (base of hit zones), Damage (hit points and
 //                 dead-body variants), ImpactEffect
 //   - Slow motion: ActionCamera, ActionPreset
-//   - Wiring:     RegisterKitTypes, RegisterKitDrive
+//   - Wiring (the host's, platform/host/register.h): RegisterKitTypes,
+//                 RegisterKitDrive
 //
 // A rig as the kit expects it:
 //
@@ -43,11 +44,9 @@ namespace rookshot {
 class ActionCamera;
 class AudioClip;
 class Camera;
-class DriveTable;
 class GameObject;
 class Gun;
 class Texture;
-class TypeRegistry;
 
 // -- Gates ------------------------------------------------------------------------
 
@@ -524,11 +523,5 @@ class ActionCamera final : public Behaviour {
   Vector3 lastPoint_;
   Vector3 lastDirection_ = Vector3::Forward();
 };
-
-// -- Wiring -----------------------------------------------------------------------
-
-void RegisterKitTypes(TypeRegistry& registry);
-// `shoot [REF]` and `kill-all`.
-void RegisterKitDrive(DriveTable& table);
 
 }  // namespace rookshot

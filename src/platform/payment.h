@@ -32,7 +32,6 @@
 namespace rookshot {
 
 class Settings;
-class TypeRegistry;
 
 struct PaymentConfig {
   int latencyMs = 50;    // from a confirmation to its result, on ServiceClock's clock
@@ -68,6 +67,7 @@ class PaymentProvider {
 
   PaymentProvider() = delete;
 
+  // The host's (main, tests): the configuration and the ledger.
   static void Configure(const PaymentConfig& config);
   static PaymentConfig Config();
   // Keeps the ledger in this file (owner-only, made when missing). Empty:
@@ -96,7 +96,7 @@ class PaymentProvider {
   static std::string State();
   // True on the provider's worker thread, where handlers run.
   static bool OnWorkerThread();
-  // For tests and shutdown: waits for a running handler, drops pending
+  // The host's, for tests and shutdown: waits for a running handler, drops pending
   // results and closes the ledger (its file keeps what was written).
   static void Reset();
 };
@@ -122,6 +122,5 @@ class PaymentConfirm final : public Behaviour {
   void Close();
 };
 
-void RegisterPaymentTypes(TypeRegistry& registry);
 
 }  // namespace rookshot

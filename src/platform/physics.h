@@ -6,7 +6,8 @@
 //   - Bodies:      Rigidbody
 //   - Hooks:       Collision (OnCollisionEnter), TriggerExitReceiver
 //   - Queries:     Physics::Raycast, RaycastAll, SphereCast, SweepSphere
-//   - Wiring:      RegisterPhysicsTypes, InstallPhysics, StepPhysics
+//   - Wiring (the host's, platform/host/register.h): RegisterPhysicsTypes,
+//                  InstallPhysics, StepPhysics
 //
 // One physics world per World (InstallPhysics, before objects wake). Each
 // physics-phase call is one fixed step of Time::fixedDeltaTime:
@@ -44,8 +45,6 @@ namespace rookshot {
 class GameObject;
 class Rigidbody;
 class Transform;
-class TypeRegistry;
-class World;
 
 namespace detail {
 class PhysicsScene;
@@ -250,13 +249,5 @@ struct Physics {
   static Vector3 gravity();
   static void SetGravity(const Vector3& g);
 };
-
-// -- Wiring ---------------------------------------------------------------
-
-void RegisterPhysicsTypes(TypeRegistry& registry);
-// Gives `world` its physics world and sets its physics phase handler.
-void InstallPhysics(World& world);
-// One fixed step of `world`'s physics now (what the phase handler runs).
-void StepPhysics(World& world);
 
 }  // namespace rookshot

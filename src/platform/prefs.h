@@ -58,6 +58,7 @@ class PrefsStore {
 // installed, an in-memory store stands in.
 class Prefs {
  public:
+  // The host's: main opens the player's file, tests an in-memory store.
   static void Install(std::unique_ptr<PrefsStore> store);
   static PrefsStore& Store();
 

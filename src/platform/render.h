@@ -14,9 +14,6 @@
 
 namespace rookshot {
 
-class DriveTable;
-class TypeRegistry;
-
 // A viewport rectangle is configured as [x, y, width, height].
 template <>
 struct FieldTraits<Rect> {
@@ -111,8 +108,5 @@ class RenderSettings {
   static inline const Material* skybox_ = nullptr;
   static inline std::vector<const Material*> shown_;
 };
-
-void RegisterMediaTypes(TypeRegistry& registry);
-void RegisterMediaDrive(DriveTable& table);
 
 }  // namespace rookshot

@@ -12,7 +12,8 @@
 // plane: one unit a pixel, from the bottom-left, y up, z 0.
 //
 // The frame: the app's GUI phase calls UiUpdate(world) (layout, then the
-// pointer events of the frame, then button tints) before DispatchOnGUI.
+// pointer events of the frame, then button tints) before DispatchOnGUI;
+// that and the event system are the host's (platform/host/event_system.h).
 #pragma once
 
 #include <functional>
@@ -29,9 +30,7 @@
 
 namespace rookshot {
 
-class DriveTable;
 class GameObject;
-class World;
 
 // Screen pixels = (sx * x + tx, sy * y + ty) for a point in a widget's
 // local units; no rotation in the UI.
@@ -413,70 +412,5 @@ class AnimatorSwitch : public Behaviour {
   float stateTime_ = 0;
 };
 
-// Hands the frame's pointer events to the topmost widget under each
-// pointer. One for the whole program; it keeps weak handles only.
-class EventSystem {
- public:
-  static EventSystem& Get();
-
-  // Layout of every active canvas, and the draw list.
-  void Layout(World& world);
-  // Layout, the pointer events of this frame, then the widgets' looks.
-  void Update(World& world);
-  // Forgets presses in progress (a new world, tests).
-  void Reset();
-
-  // The graphics of the last layout in draw order (later draws on top).
-  // Valid for the current frame only.
-  const std::vector<Graphic*>& DrawList() const { return drawList_; }
-  // The topmost graphic under a screen point that takes pointer events
-  // (active, enabled, raycastTarget, shown alpha > 0), or null.
-  Graphic* Raycast(Vector2 screen) const;
-  // The widget that would handle a press at the point: the nearest enabled
-  // Selectable at or above the graphic Raycast finds, or null.
-  Selectable* HandlerAt(Vector2 screen) const;
-
- private:
-  struct Node {
-    Graphic* graphic = nullptr;
-    Selectable* handler = nullptr;  // nearest enabled one at or above
-    Rect rect;
-  };
-  struct Press {
-    int pointer = 0;
-    Ref<Selectable> owner;
-  };
-  void LayoutChildren(GameObject& object, const Rect& rect, const UiFrame& frame, Selectable* handler);
-  void Deliver(World& world, const PointerEvent& event);
-  const Node* NodeAt(Vector2 screen) const;
-
-  std::vector<Node> nodes_;  // draw order
-  std::vector<Graphic*> drawList_;
-  std::vector<Selectable*> selectables_;
-  std::vector<Press> presses_;
-  bool stale_ = false;  // a handler ran since the last layout
-  // Every frame lays out: the canvases found are kept while the world's
-  // find version holds (never 0 once a world exists), and the buffers keep
-  // their size.
-  std::vector<Component*> found_;
-  uint64_t foundVersion_ = 0;
-  std::vector<Canvas*> canvases_;
-};
-
-// The topmost active, visible button bound to Type.method (with an
-// argument that renders as `arg`, when given), after a fresh layout; null
-// when there is none.
-Button* FindBoundButton(World& world, std::string_view type, std::string_view method,
-                        const std::string* arg = nullptr);
-
-// The frame's UI work, from the world's GUI phase.
-void UiUpdate(World& world);
-// Layout only (tools that need rectangles between frames).
-void UiLayout(World& world);
-
-// The widget component types, for the scene loader and the automation.
-void RegisterUiTypes(TypeRegistry& registry);
-// press, tap (REF and X Y), text, alpha, sprite, colour, value, ux, uy.
-void RegisterUiDrive(DriveTable& table);
 
 }  // namespace rookshot

@@ -5,7 +5,7 @@
 //   - Creating objects: CreateGameObject, Instantiate, Awaken
 //   - Destroying:       Destroy, DestroyImmediate, DontDestroyOnLoad
 //   - Finding:          Find, FindWithTag, FindObjectOfType
-//   - The frame:        RunFrame, SetPhaseHandler
+//   - The frame:        RunFrame, SetPhaseHandler (the host's)
 //   - Free functions:   Destroy(), Instantiate(), DontDestroyOnLoad(), FindObjectOfType<T>()
 //
 // One world is current at a time (the last one made); the static finders and
@@ -31,18 +31,8 @@
 
 namespace rookshot {
 
-// The parts of the frame that other engine modules run. The world calls
-// each handler at its place in the frame order (see RunFrame).
-enum class FramePhase {
-  kInput,       // poll devices into the input queue; the world then applies it
-  kSceneLoads,  // finish pending scene loads
-  kPhysics,     // one fixed step; called once per step, with trigger and collision hooks
-  kAnimation,   // advance animation clips
-  kRender,      // draw the 3D view
-  kGui,         // UI events and drawing; must call World::DispatchOnGUI once
-  kFrameEnd,    // after end-of-frame destruction: the frame's writes are committed
-  kCount,
-};
+// The frame's phases a host fills (platform/host/frame.h).
+enum class FramePhase;
 
 class World {
  public:
@@ -119,10 +109,12 @@ class World {
     return nullptr;
   }
 
-  // -- The frame -----------------------------------------------------------------
+  // -- The frame: the host's (main, backends, tests; platform/host/frame.h) --------
   // Runs one frame of `frameSeconds` real time (scaled by Time::timeScale).
   void RunFrame(double frameSeconds);
   void SetPhaseHandler(FramePhase phase, std::function<void()> handler);
+  // How many phases there are (world.cpp checks it against FramePhase).
+  static constexpr size_t kPhaseCount = 7;
   // Calls OnGUI on every live, started behaviour that has it (the GUI phase
   // handler calls this inside its pass).
   void DispatchOnGUI();
@@ -228,7 +220,7 @@ class World {
 
   std::mutex loggedOnceMutex_;  // the animation phase logs from its workers
   std::unordered_set<std::string> loggedOnce_;
-  std::array<std::function<void()>, static_cast<size_t>(FramePhase::kCount)> phases_;
+  std::array<std::function<void()>, kPhaseCount> phases_;
   double physicsAccumulator_ = 0;
   int activeScene_ = 1;
   World* previous_ = nullptr;

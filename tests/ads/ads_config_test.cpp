@@ -6,8 +6,8 @@
 #include <regex>
 
 #include "platform/ads.h"
+#include "platform/host/settings.h"
 #include "platform/log.h"
-#include "platform/settings.h"
 
 namespace rookshot {
 namespace {

@@ -1,7 +1,7 @@
 // The services' latencies on the game clock: an answer lands at the end of
 // the frame whose unscaled time reaches it, on its service's thread, and what
 // it posts runs at the start of the next frame, however fast frames run.
-#include "platform/service_clock.h"
+#include "platform/host/service_clock.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

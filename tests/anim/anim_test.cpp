@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "platform/anim.h"
-#include "platform/jobs.h"
+#include "platform/host/jobs.h"
+#include "platform/host/register.h"
 #include "platform/log.h"
 #include "platform/time.h"
 #include "platform/world.h"

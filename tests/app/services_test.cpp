@@ -12,11 +12,11 @@
 
 #include "app/drive_modules.h"
 #include "platform/application.h"
-#include "platform/automation.h"
-#include "support/drive_run.h"
+#include "platform/host/automation.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/screen.h"
+#include "support/drive_run.h"
 
 namespace rookshot {
 namespace {

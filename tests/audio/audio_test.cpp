@@ -12,13 +12,15 @@
 #include "platform/ads.h"
 #include "platform/assets.h"
 #include "platform/audio.h"
-#include "platform/automation.h"
-#include "support/drive_run.h"
-#include "platform/engine_types.h"
+#include "platform/host/audio_device.h"
+#include "platform/host/automation.h"
+#include "platform/host/engine_types.h"
+#include "platform/host/register.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/time.h"
 #include "platform/world.h"
+#include "support/drive_run.h"
 
 namespace rookshot {
 namespace {

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/file_io.h"
+#include "platform/host/file_io.h"
 
 namespace rookshot {
 namespace {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/jobs.h"
+#include "platform/host/jobs.h"
 
 namespace rookshot {
 namespace {

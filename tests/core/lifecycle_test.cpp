@@ -1,4 +1,5 @@
 // Hook order: scene start, activation, destruction, cloning.
+#include "platform/host/frame.h"
 #include "world_fixture.h"
 
 namespace rookshot::testing {

@@ -1,5 +1,5 @@
 // The settings reader: what a hand-edited file may contain.
-#include "platform/settings.h"
+#include "platform/host/settings.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "platform/assets.h"
-#include "platform/automation.h"
-#include "platform/engine_types.h"
+#include "platform/host/automation.h"
+#include "platform/host/engine_types.h"
+#include "platform/host/frame.h"
+#include "platform/host/scene_manager.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/time.h"

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "platform/assets.h"
-#include "platform/world.h"
-#include "platform/engine_types.h"
+#include "platform/host/engine_types.h"
 #include "platform/log.h"
 #include "platform/scenes/scene_doc.h"
+#include "platform/world.h"
 
 namespace {
 

@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/automation.h"
 #include "platform/gui.h"
+#include "platform/host/automation.h"
+#include "platform/host/frame.h"
+#include "platform/host/gui_pass.h"
+#include "platform/host/register.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/screen.h"

@@ -12,6 +12,7 @@
 #include "../core/world_fixture.h"
 #include "platform/ads.h"
 #include "platform/audio.h"
+#include "platform/host/register.h"
 #include "platform/input.h"
 #include "platform/kit.h"
 #include "platform/physics.h"

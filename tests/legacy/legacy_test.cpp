@@ -15,6 +15,8 @@
 #include "legacy/levels.h"
 #include "legacy/props.h"
 #include "legacy/score_overlay.h"
+#include "platform/host/gui_pass.h"
+#include "platform/host/scene_manager.h"
 #include "platform/screen.h"
 
 namespace rookshot::testing {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/settings.h"
 #include "platform/log.h"
 #include "platform/main_loop.h"
 #include "platform/payment.h"
-#include "platform/settings.h"
 
 namespace rookshot {
 namespace {

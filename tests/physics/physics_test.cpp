@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "../core/world_fixture.h"
-#include "platform/jobs.h"
+#include "platform/host/jobs.h"
+#include "platform/host/register.h"
 #include "platform/physics.h"
 
 namespace rookshot::testing {

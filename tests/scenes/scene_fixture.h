@@ -11,7 +11,8 @@
 #include <string>
 
 #include "platform/assets.h"
-#include "platform/engine_types.h"
+#include "platform/host/engine_types.h"
+#include "platform/host/scene_manager.h"
 #include "platform/log.h"
 #include "platform/scene_manager.h"
 #include "platform/world.h"

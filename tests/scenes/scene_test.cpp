@@ -3,6 +3,7 @@
 #include <future>
 #include <optional>
 
+#include "platform/host/scene_manager.h"
 #include "scene_fixture.h"
 
 namespace rookshot::testing {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/automation.h"
+#include "platform/host/automation.h"
 
 namespace rookshot::testing {
 

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/host/event_system.h"
+#include "platform/host/frame.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/screen.h"

@@ -2,7 +2,11 @@
 #include <sstream>
 
 #include "../scenes/scene_fixture.h"
-#include "platform/automation.h"
+#include "platform/host/automation.h"
+#include "platform/host/event_system.h"
+#include "platform/host/frame.h"
+#include "platform/host/register.h"
+#include "platform/host/scene_manager.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "platform/ui.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/host/event_system.h"
 #include "platform/time.h"
 #include "ui_fixture.h"
 

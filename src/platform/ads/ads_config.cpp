@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/ads.h"
-#include "platform/settings.h"
+#include "platform/host/settings.h"
 
 namespace rookshot {
 namespace {

@@ -4,7 +4,9 @@
 
 #include "platform/anim.h"
 #include "platform/game_object.h"
-#include "platform/jobs.h"
+#include "platform/host/frame.h"
+#include "platform/host/jobs.h"
+#include "platform/host/register.h"
 #include "platform/time.h"
 #include "platform/transform.h"
 #include "platform/world.h"

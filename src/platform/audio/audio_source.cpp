@@ -5,6 +5,7 @@
 #include "platform/ads.h"
 #include "platform/audio.h"
 #include "platform/game_object.h"
+#include "platform/host/audio_device.h"
 #include "platform/time.h"
 #include "platform/transform.h"
 #include "platform/world.h"

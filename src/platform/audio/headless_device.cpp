@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/audio.h"
+#include "platform/host/audio_device.h"
 #include "platform/time.h"
 
 namespace rookshot {

@@ -3,8 +3,9 @@
 
 #include "platform/assets.h"
 #include "platform/audio.h"
-#include "platform/automation.h"
 #include "platform/game_object.h"
+#include "platform/host/automation.h"
+#include "platform/host/register.h"
 #include "platform/render.h"
 
 namespace rookshot {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/automation.h"
+#include "platform/host/automation.h"
 #include "platform/prefs.h"
 #include "platform/transform.h"
 #include "platform/world.h"

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <utility>
 
-#include "platform/automation.h"
-#include "platform/text.h"
+#include "platform/host/automation.h"
+#include "platform/host/text.h"
 
 namespace rookshot {
 namespace {

@@ -8,9 +8,9 @@
 #include <limits>
 
 #include "platform/assets.h"
-#include "platform/automation.h"
 #include "platform/component.h"
 #include "platform/game_object.h"
+#include "platform/host/automation.h"
 
 namespace rookshot {
 namespace {

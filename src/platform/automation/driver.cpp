@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/automation.h"
+#include "platform/host/automation.h"
 #include "platform/log.h"
 #include "platform/world.h"
 

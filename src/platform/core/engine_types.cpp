@@ -1,4 +1,4 @@
-#include "platform/engine_types.h"
+#include "platform/host/engine_types.h"
 
 #include "platform/time.h"
 #include "platform/transform.h"

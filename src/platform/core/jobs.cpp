@@ -1,4 +1,4 @@
-#include "platform/jobs.h"
+#include "platform/host/jobs.h"
 
 #include <algorithm>
 #include <atomic>

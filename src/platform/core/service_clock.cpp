@@ -1,4 +1,4 @@
-#include "platform/service_clock.h"
+#include "platform/host/service_clock.h"
 
 #include <atomic>
 

@@ -1,5 +1,5 @@
-#include "platform/settings.h"
-#include "platform/text.h"
+#include "platform/host/settings.h"
+#include "platform/host/text.h"
 
 #include <charconv>
 #include <sstream>

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <exception>
 
+#include "platform/host/service_clock.h"
 #include "platform/log.h"
 #include "platform/main_loop.h"
-#include "platform/service_clock.h"
 #include "platform/time.h"
 
 namespace rookshot {

@@ -16,13 +16,17 @@
 #include <limits>
 #include <span>
 
+#include "platform/host/frame.h"
+#include "platform/host/service_clock.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/main_loop.h"
-#include "platform/service_clock.h"
 #include "platform/time.h"
 
 namespace rookshot {
+
+static_assert(World::kPhaseCount == static_cast<size_t>(FramePhase::kCount), "one handler slot a phase");
+
 namespace {
 
 World* gCurrent = nullptr;
@@ -899,10 +903,12 @@ void World::ApplicationPause(bool paused) {
 
 void World::RunFrame(double frameSeconds) {
   // The frame, in order (this is the one place it is written down), with
-  // who fills each phase (app/wiring.cpp installs the game's):
+  // who fills each phase (app/wiring.cpp installs the game's, Backend::Install
+  // the backend's; the phases are platform/host/frame.h):
   //   1. input, and actions posted from other threads (MainLoop::Post)
   //                                              FramePhase::kInput: the window
-  //      backend polls SDL; then the ad overlay's capture holds what it takes
+  //      backend polls SDL (the headless one takes none); then the ad
+  //      overlay's capture holds what it takes
   //   2. finish pending scene loads              FramePhase::kSceneLoads: SceneManager
   //   3. Start of behaviours that became live
   //   4. physics: fixed steps of Time::fixedDeltaTime scaled seconds, each
@@ -913,9 +919,9 @@ void World::RunFrame(double frameSeconds) {
   //   7. routines
   //   8. LateUpdate
   //   9. animation                               FramePhase::kAnimation: InstallAnimation
-  //  10. render 3D                               FramePhase::kRender: the window backend,
-  //      which may only mark the scene due and draw it in step 11, around
-  //      the widgets that cover it
+  //  10. render 3D                               FramePhase::kRender: the window backend
+  //      (none headless), which may only mark the scene due and draw it in
+  //      step 11, around the widgets that cover it
   //  11. UI events and drawing, OnGUI            FramePhase::kGui (or OnGUI alone): UiUpdate,
   //      then GuiPass::Run
   //  12. end-of-frame destruction

@@ -10,6 +10,7 @@
 #include <deque>
 
 #include "platform/gui.h"
+#include "platform/host/gui_pass.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/screen.h"

@@ -1,8 +1,10 @@
 // drawn(STYLE) for drive scripts.
 #include <string>
 
-#include "platform/automation.h"
 #include "platform/gui.h"
+#include "platform/host/automation.h"
+#include "platform/host/gui_pass.h"
+#include "platform/host/register.h"
 
 namespace rookshot {
 

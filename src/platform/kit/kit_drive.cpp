@@ -4,8 +4,9 @@
 #include <limits>
 #include <string>
 
-#include "platform/automation.h"
 #include "platform/game_object.h"
+#include "platform/host/automation.h"
+#include "platform/host/register.h"
 #include "platform/kit.h"
 #include "platform/kit/kit_internal.h"
 #include "platform/time.h"

@@ -2,8 +2,8 @@
 // same keys.
 #include <string>
 
+#include "platform/host/settings.h"
 #include "platform/payment.h"
-#include "platform/settings.h"
 
 namespace rookshot {
 namespace {

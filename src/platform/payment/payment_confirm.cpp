@@ -1,5 +1,7 @@
 #include "platform/payment.h"
 
+#include "platform/host/register.h"
+
 namespace rookshot {
 
 void PaymentConfirm::Declare(TypeDecl<PaymentConfirm>& d) {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/core/timed_worker.h"
-#include "platform/file_io.h"
+#include "platform/host/file_io.h"
 #include "platform/log.h"
 #include "platform/main_loop.h"
 #include "platform/payment.h"

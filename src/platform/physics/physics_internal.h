@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "platform/game_object.h"
-#include "platform/jobs.h"
+#include "platform/host/jobs.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/physics/grid_broadphase.h"

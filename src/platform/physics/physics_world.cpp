@@ -6,6 +6,8 @@
 //   The step     poses to Bullet, the step, poses back to transforms
 //   Components   Collider and Rigidbody
 //   Wiring       registration and install
+#include "platform/host/frame.h"
+#include "platform/host/register.h"
 #include "platform/physics/physics_internal.h"
 
 namespace rookshot {

@@ -18,7 +18,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/file_io.h"
+#include "platform/host/file_io.h"
 #include "platform/log.h"
 
 namespace rookshot {

@@ -1,4 +1,5 @@
 // The build list, scene switching and background loads.
+#include "platform/host/scene_manager.h"
 #include "platform/scene_manager.h"
 
 #include <algorithm>
@@ -8,7 +9,8 @@
 
 #include "platform/application.h"
 #include "platform/assets.h"
-#include "platform/file_io.h"
+#include "platform/host/file_io.h"
+#include "platform/host/frame.h"
 #include "platform/log.h"
 #include "platform/scenes/scene_build.h"
 #include "platform/scenes/scene_doc.h"
@@ -416,3 +418,20 @@ GameObject* Instantiate(const Prefab& prefab, const Vector3& position, const Qua
 }
 
 }  // namespace rookshot
+
+namespace rookshot::Scenes {
+
+bool Available() { return SceneManager::Current() != nullptr; }
+void LoadScene(std::string_view name) { SceneManager::Current()->LoadScene(name); }
+void LoadScene(int index) { SceneManager::Current()->LoadScene(index); }
+std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name) {
+  return SceneManager::Current()->LoadSceneAsync(name);
+}
+int GetActiveSceneIndex() { return SceneManager::Current()->ActiveSceneIndex(); }
+std::string GetActiveSceneName() { return SceneManager::Current()->ActiveSceneName(); }
+std::string ClassicSceneName() {
+  const SceneManager* scenes = SceneManager::Current();
+  return scenes != nullptr ? scenes->Builds().Classic() : std::string();
+}
+
+}  // namespace rookshot::Scenes

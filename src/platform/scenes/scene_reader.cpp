@@ -12,7 +12,8 @@
 #include <sstream>
 
 #include "platform/assets.h"
-#include "platform/file_io.h"
+#include "platform/host/file_io.h"
+#include "platform/host/scene_manager.h"
 #include "platform/scene_manager.h"
 #include "platform/scenes/scene_doc.h"
 

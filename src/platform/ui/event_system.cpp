@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/game_object.h"
+#include "platform/host/event_system.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "platform/ui.h"

@@ -2,8 +2,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/automation.h"
 #include "platform/game_object.h"
+#include "platform/host/automation.h"
+#include "platform/host/event_system.h"
+#include "platform/host/register.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/ui.h"

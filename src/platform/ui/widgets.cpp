@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "platform/game_object.h"
+#include "platform/host/register.h"
 #include "platform/log.h"
 #include "platform/screen.h"
 #include "platform/ui.h"

@@ -13,6 +13,7 @@
 #include "platform/backend/sdl/overlay_cells.h"
 #include "platform/backend/sdl/quad_batch.h"
 #include "platform/gui.h"
+#include "platform/host/gui_pass.h"
 
 namespace rookshot::gl {
 namespace {

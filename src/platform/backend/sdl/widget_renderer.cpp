@@ -10,6 +10,7 @@
 #include "platform/backend/sdl/quad_batch.h"
 #include "platform/backend/sdl/text_renderer.h"
 #include "platform/game_object.h"
+#include "platform/host/event_system.h"
 #include "platform/ui.h"
 
 namespace rookshot::gl {

@@ -23,7 +23,6 @@
 #include "platform/application.h"
 #include "platform/assets.h"
 #include "platform/audio.h"
-#include "platform/automation.h"
 #include "platform/backend/sdl/ads_renderer.h"
 #include "platform/backend/sdl/gpu_cache.h"
 #include "platform/backend/sdl/imgui_renderer.h"
@@ -38,11 +37,14 @@
 #include "platform/backend/sdl/window_impl.h"
 #include "platform/game_object.h"
 #include "platform/gui.h"
+#include "platform/host/automation.h"
+#include "platform/host/frame.h"
+#include "platform/host/gui_pass.h"
+#include "platform/host/settings.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/screen.h"
-#include "platform/settings.h"
 #include "platform/transform.h"
 #include "platform/world.h"
 
@@ -441,7 +443,7 @@ int WindowBackend::MissingGlyphs(const std::string& text, const std::string& fam
   return impl_->text->CountMissing(text, family);
 }
 
-void RegisterWindowDrive(DriveTable& table, const WindowBackend* window) {
+void RegisterWindowDrive(DriveTable& table, const Backend* window) {
   table.SetHandler("screenshot", [window](Driver&, const DriveCommand& command) {
     if (window == nullptr) {
       return DriveResult::Failed("screenshot: no window in a headless run (start without --headless)");

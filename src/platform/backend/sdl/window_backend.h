@@ -14,12 +14,16 @@
 // shows the frame-time overlay.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/host/backend.h"
+#include "platform/host/frame_clock.h"
 #include "platform/math.h"
 
 namespace rookshot {
@@ -102,7 +106,7 @@ struct SubmittedFrame {
   std::vector<SubmittedDraw> draws;
 };
 
-class WindowBackend {
+class WindowBackend final : public Backend {
  public:
   // The exit statuses of a start that found no display, or no OpenGL 3.3.
   static constexpr int kNoDisplayStatus = 3;
@@ -111,21 +115,26 @@ class WindowBackend {
   // Opens the window; null with one line saying why (no display, no GL 3.3
   // and the version found) when it cannot, and `status` set to which.
   static std::unique_ptr<WindowBackend> Open(const WindowConfig& config, std::string* error, int* status = nullptr);
-  ~WindowBackend();
+  ~WindowBackend() override;
   WindowBackend(const WindowBackend&) = delete;
   WindowBackend& operator=(const WindowBackend&) = delete;
 
   // Takes the world's input and render phases and the GUI pass's drawing,
   // and puts a sound device in (the headless one stays when there is no
   // sound). `onPause` hears focus lost (true) and regained (false).
-  void Install(World& world, std::function<void(bool paused)> onPause);
+  void Install(World& world, std::function<void(bool paused)> onPause) override;
   // Shows the frame just run.
-  void Present();
+  void Present() override;
 
   // The last presented frame, RGBA rows from the top; empty (0 x 0) and
   // false, with `error` set, for a window that does not keep its frames.
-  std::vector<uint8_t> ReadPixels(int* width, int* height) const;
-  bool SaveScreenshot(const std::string& path, std::string* error) const;
+  std::vector<uint8_t> ReadPixels(int* width, int* height) const override;
+  bool SaveScreenshot(const std::string& path, std::string* error) const override;
+  bool ShowsFrames() const override { return true; }
+  // Plain play runs on the real clock; the first frame shown logs how long
+  // the start took (window_play.cpp).
+  void BeginPlay(std::chrono::steady_clock::time_point processStart) override;
+  void PlayFrame(World& world) override;
   // As if the user dragged the window to this size (logical pixels).
   void Resize(int width, int height);
   const WindowFrameStats& LastFrame() const;
@@ -140,11 +149,14 @@ class WindowBackend {
  private:
   explicit WindowBackend(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
+  std::optional<FrameClock> playClock_;
+  std::chrono::steady_clock::time_point processStart_{};
+  bool shown_ = false;
 };
 
-// `screenshot FILE` saves the window's last frame; with no window open its
-// line fails saying so.
-void RegisterWindowDrive(DriveTable& table, const WindowBackend* window);
+// `screenshot FILE` saves the backend's last frame; in a headless run, or
+// with no backend, its line fails saying so.
+void RegisterWindowDrive(DriveTable& table, const Backend* window);
 
 // Where F12 puts screenshots: $XDG_PICTURES_DIR, else ~/Pictures.
 std::string ScreenshotFolder();

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_io.h"
+#include "platform/host/file_io.h"
 
 namespace rookshot {
 

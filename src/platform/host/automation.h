@@ -39,6 +39,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host/scene_manager.h"
 #include "platform/scene_manager.h"
 #include "platform/type_info.h"
 
