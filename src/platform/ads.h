@@ -192,9 +192,14 @@ class AdsSdk {
   // A press let go at (x, y) on the overlay: on the close control it closes
   // the interstitial (CloseShownInterstitial). True when one closed.
   static bool OverlayTap(float x, float y, int screenWidth, int screenHeight);
+  // The back key on the overlay, as on a phone: closes the interstitial once
+  // its close control is shown (the stand-in shows it from the first frame).
+  // True when one closed.
+  static bool OverlayBack();
   // Hands the input to the overlay (Input::SetModalCapture): while an
   // interstitial is on show no touch, key or controller input reaches the
-  // game, and a press let go on the close control closes it.
+  // game; a press let go on the close control, or the back key, closes it,
+  // and that press ends there.
   static void TakeInputWhileShown();
 };
 

@@ -1,4 +1,5 @@
-// The interstitial overlay's own control: a close square a thumb can hit.
+// The interstitial overlay's own controls: a close square a thumb can hit,
+// and the back key.
 #include <algorithm>
 
 #include "platform/ads.h"
@@ -18,13 +19,16 @@ bool AdsSdk::OverlayTap(float x, float y, int screenWidth, int screenHeight) {
   return OverlayShown() && CloseControlOn(screenWidth, screenHeight).Contains(x, y) && CloseShownInterstitial();
 }
 
+bool AdsSdk::OverlayBack() { return OverlayShown() && CloseShownInterstitial(); }
+
 void AdsSdk::TakeInputWhileShown() {
   Input::SetModalCapture([] { return OverlayShown(); },
                          [](const PointerEvent& e) {
                            if (e.phase == PointerPhase::kUp) {
                              OverlayTap(e.position.x, e.position.y, Screen::width(), Screen::height());
                            }
-                         });
+                         },
+                         [] { OverlayBack(); });
 }
 
 }  // namespace rookshot
