@@ -11,6 +11,7 @@
 #include "frontend/player_settings_panel.h"
 #include "frontend/privacy_policy_manager.h"
 #include "frontend/static_game_value.h"
+#include "game/links.h"
 #include "gameplay/change_anim.h"
 #include "gameplay/dummy_target.h"
 #include "gameplay/game_controller.h"
@@ -96,6 +97,11 @@ void RegisterAllTypes(TypeRegistry& registry) {
 
 void InstallGameHooks() { InstallKitHooks(); }
 
-void ConfigureGame(const Settings& settings) { guimain::developerPage = settings.Get("classic", "developer-page", ""); }
+void ConfigureGame(const Settings& settings) {
+  guimain::developerPage = settings.Get("classic", "developer-page", "");
+  GameLinks::moreGames = settings.Get("links", "more-games", "");
+  GameLinks::followUs = settings.Get("links", "follow-us", "");
+  GameLinks::sharePage = settings.Get("links", "share-page", "");
+}
 
 }  // namespace rookshot

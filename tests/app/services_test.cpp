@@ -17,6 +17,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/screen.h"
+#include "platform/time.h"
 
 namespace rookshot {
 namespace {
@@ -59,7 +60,10 @@ TEST_F(ServicesTest, OnlyHttpsAddressesReachTheOpenerAsOneArgument) {
       {"https://x/\x7f", false},
   };
   std::vector<std::vector<std::string>> calls;
-  Application::SetOpenerForTests([&](const std::vector<std::string>& argv) { calls.push_back(argv); });
+  Application::SetOpenerForTests([&](const std::vector<std::string>& argv) {
+    calls.push_back(argv);
+    return true;
+  });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
     calls.clear();
@@ -82,7 +86,10 @@ TEST_F(ServicesTest, OnlyHttpsAddressesReachTheOpenerAsOneArgument) {
 
 TEST_F(ServicesTest, HeadlessLogsTheAddressAndOpensNothing) {
   int calls = 0;
-  Application::SetOpenerForTests([&](const std::vector<std::string>&) { ++calls; });
+  Application::SetOpenerForTests([&](const std::vector<std::string>&) {
+    ++calls;
+    return true;
+  });
   Application::SetHeadless(true);
   LogCapture log;
   EXPECT_TRUE(Application::OpenURL("https://rookshot.example/privacy"));
@@ -139,6 +146,56 @@ TEST_F(ServicesTest, TheOpenerRunsWithoutAShellAndIsReaped) {
   }
   EXPECT_FALSE(fs::exists(proc)) << "the opener was left a zombie";
   fs::remove_all(dir);
+}
+
+// With no opener on the PATH the address is not opened, and the caller
+// hears so, to tell the player.
+TEST_F(ServicesTest, NoOpenerOnThePathIsAFailure) {
+  char folder[] = "/tmp/rookshot-noopen-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string oldPath = getenv("PATH") != nullptr ? getenv("PATH") : "/usr/bin:/bin";
+  setenv("PATH", folder, 1);
+  LogCapture log;
+  EXPECT_FALSE(Application::OpenURL("https://rookshot.example/more"));
+  setenv("PATH", oldPath.c_str(), 1);
+  EXPECT_EQ(log.Count("open url: cannot start xdg-open"), 1);
+  fs::remove_all(folder);
+}
+
+// A toast lasts its seconds on the unscaled clock, fading over its end; a
+// newer one replaces it. The clipboard keeps what was put there, or
+// reports the window's refusal and keeps the older text.
+TEST_F(ServicesTest, ToastAndClipboard) {
+  Time::Reset();
+  Toast::Show("Link copied", 1.0f);
+  EXPECT_EQ(Toast::Text(), "Link copied");
+  EXPECT_FLOAT_EQ(Toast::Opacity(), 1.0f);
+  Time::unscaledTimeAsDouble = 0.9;
+  EXPECT_EQ(Toast::Text(), "Link copied");
+  EXPECT_NEAR(Toast::Opacity(), 0.4f, 1e-4);
+  Toast::Show("Another");
+  EXPECT_EQ(Toast::Text(), "Another");
+  Time::unscaledTimeAsDouble = 0.9 + Toast::kSeconds;
+  EXPECT_EQ(Toast::Text(), "");
+  EXPECT_EQ(Toast::Opacity(), 0.0f);
+  Time::Reset();
+
+  EXPECT_EQ(Application::ClipboardText(), "");
+  EXPECT_TRUE(Application::SetClipboardText("one"));
+  EXPECT_EQ(Application::ClipboardText(), "one");
+  std::vector<std::string> sunk;
+  bool accepts = false;
+  Application::SetClipboardSink([&](const std::string& text) {
+    sunk.push_back(text);
+    return accepts;
+  });
+  EXPECT_FALSE(Application::SetClipboardText("two"));
+  EXPECT_EQ(Application::ClipboardText(), "one");
+  accepts = true;
+  EXPECT_TRUE(Application::SetClipboardText("three"));
+  EXPECT_EQ(Application::ClipboardText(), "three");
+  EXPECT_EQ(sunk, (std::vector<std::string>{"two", "three"}));
+  Application::SetClipboardSink({});
 }
 
 TEST_F(ServicesTest, QuitSleepTimeoutAndBusyKeepTheirState) {
