@@ -184,7 +184,7 @@ void DrawToast(QuadBatch& batch, TextRenderer& text, int width, int height) {
   if (message.empty() || opacity <= 0) return;
   const auto w = static_cast<float>(width);
   const auto h = static_cast<float>(height);
-  const float size = std::max(14.0f, std::min(w, h) * 0.04f);
+  const float size = std::max(13.0f, std::min(w, h) * 0.03f);
   TextStyle style = Style(size, WithAlpha(kCream, opacity));
   const float pad = size * 0.7f;
   const float maxWidth = w * 0.9f - 2 * pad;
@@ -192,7 +192,9 @@ void DrawToast(QuadBatch& batch, TextRenderer& text, int width, int height) {
   const float boxW = textW + 2 * pad;
   const float boxH = size + 2 * pad * 0.8f;
   const float above = AdsSdk::BannerInsetsOn(width, height).bottom;
-  const Rect box{(w - boxW) / 2, h - above - boxH - h * 0.06f, boxW, boxH};
+  // Just above the banner, or near the bottom edge: clear of the middle of
+  // the screen, where the controls are.
+  const Rect box{(w - boxW) / 2, h - above - boxH - std::max(6.0f, h * 0.015f), boxW, boxH};
   batch.Solid(box, WithAlpha(kToastFill, kToastFill.a * opacity));
   Line(text, batch, message, {box.x + pad, box.y, textW, boxH}, style);
 }
