@@ -15,10 +15,12 @@
 #include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/kit.h"
+#include "platform/payment.h"
 #include "platform/prefs.h"
 #include "platform/scene_manager.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "platform/world.h"
 
 namespace rookshot {
 namespace {
@@ -105,6 +107,11 @@ void MenuController::Update() {
     }
   }
   if (!Input::BackPressed()) return;
+  // The payment sheet is on top: the back key answers it, as a phone's does.
+  if (PaymentProvider::SheetProduct()) {
+    if (auto* sheet = FindObjectOfType<PaymentConfirm>()) sheet->cancelClicked();
+    return;
+  }
   if (IsOpen(quitDialog)) {
     noBtnClickedQuitDialog();
   } else if (IsOpen(levelCanvas)) {
