@@ -1,5 +1,7 @@
 #include "frontend/menu_controller.h"
 
+#include <utility>
+
 #include "ads/ads_manager.h"
 #include "audio/my_audio_settings.h"
 #include "audio/play_sound.h"
@@ -224,7 +226,7 @@ void MenuController::fbBtnClicked() {
 void MenuController::shareBtnClicked() { ShareGame(); }
 
 void MenuController::removeAdsBtnClick(std::string productId) {
-  remove_ads::Offer(productId);
+  remove_ads::Offer(std::move(productId));
   Click();
 }
 

@@ -1,5 +1,7 @@
 #include "frontend/remove_ads.h"
 
+#include <utility>
+
 #include "ads/ads_manager.h"
 #include "frontend/menu_controller.h"
 #include "game/object_switches.h"
@@ -37,9 +39,9 @@ void TakeEffect() {
 
 bool Removed() { return Prefs::GetInt(keys::kRemoveAds) == 0; }
 
-void Offer(const std::string& productId) {
+void Offer(std::string productId) {
   PaymentProduct product;
-  product.productId = productId.empty() ? std::string(kProduct) : productId;
+  product.productId = productId.empty() ? std::string(kProduct) : std::move(productId);
   product.title = kTitle;
   product.price = kPrice;
   if (!PaymentProvider::Purchase(product, ToMainLoop)) Toast::Show("A purchase is already under way");

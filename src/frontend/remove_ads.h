@@ -19,7 +19,7 @@ inline constexpr char kPrice[] = "2.99 $";
 
 // Opens the payment sheet; refused (with a word to the player) while another
 // purchase is being confirmed.
-void Offer(const std::string& productId);
+void Offer(std::string productId);
 // A remove-ads order paid in a run that ended before it was applied.
 void Restore();
 // True when "RemoveAds" holds 0.

@@ -478,6 +478,7 @@ TEST_P(BannerClearTest, NoControlUnderTheBanner) {
   const std::vector<RectTransform*> controls{&low, &high, &done, &back};
   UiLayout(world_);
   std::vector<Rect> before;
+  before.reserve(controls.size());
   for (RectTransform* r : controls) before.push_back(r->ScreenRect());
 
   BannerView banner("test-banner", AdSize::kBanner, c.position);

@@ -450,7 +450,7 @@ TEST_F(AdsDrawingTest, TheInterstitialCoversTheScreenWithItsCloseSquareWhereATap
   // further out), so the square is drawn no bigger than where a tap lands.
   struct Beside {
     Rect at;
-    int dx, dy;  // towards the picture
+    int dx = 0, dy = 0;  // towards the picture
   };
   for (const Beside& beside : {Beside{{close.x - 3, close.y + close.size / 2, 2, 2}, -6, 0},
                                Beside{{close.x + close.size / 2, close.y + close.size + 1, 2, 2}, 0, 6},

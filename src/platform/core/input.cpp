@@ -93,6 +93,13 @@ void ApplyPointer(State& s, const PointerEvent& e) {
   }
 }
 
+// The back key going down: Escape (the phone's back), or the pad's back.
+bool IsBackDown(const Event& event) {
+  if (const auto* e = std::get_if<Key>(&event)) return e->down && e->name == "escape";
+  if (const auto* e = std::get_if<Action>(&event)) return e->down && e->action == InputAction::kBack;
+  return false;
+}
+
 }  // namespace
 
 void Input::QueuePointer(const PointerEvent& event) { Push(event); }
@@ -144,11 +151,8 @@ void Input::BeginFrame() {
         if (s.taken) s.taken(*e);
       } else if (const auto* e = std::get_if<MouseButton>(&event); e != nullptr && e->button == 0) {
         if (s.taken) s.taken({0, e->down ? PointerPhase::kDown : PointerPhase::kUp, e->position});
-      } else if (const auto* e = std::get_if<Key>(&event); e != nullptr && e->down && e->name == "escape") {
-        if (s.back) s.back();
-      } else if (const auto* e = std::get_if<Action>(&event);
-                 e != nullptr && e->down && e->action == InputAction::kBack) {
-        if (s.back) s.back();
+      } else if (s.back && IsBackDown(event)) {
+        s.back();
       }
     }
     return;

@@ -60,7 +60,7 @@ void Gradient(QuadBatch& batch, const Rect& r, const Color& top, const Color& bo
   for (int i = 0; i < bands; ++i) {
     const float y0 = r.y + r.height * static_cast<float>(i) / static_cast<float>(bands);
     const float y1 = r.y + r.height * static_cast<float>(i + 1) / static_cast<float>(bands);
-    batch.Solid({r.x, y0, r.width, y1 - y0 + 0.5f}, Mix(top, bottom, static_cast<float>(i) / (bands - 1.0f)));
+    batch.Solid({r.x, y0, r.width, y1 - y0 + 0.5f}, Mix(top, bottom, static_cast<float>(i) / static_cast<float>(bands - 1)));
   }
 }
 
