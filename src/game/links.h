@@ -33,12 +33,13 @@ inline void ShareGame() {
 
 // The player sees something happen whether or not a browser starts.
 inline void OpenGamePage(const std::string& url) {
+  const std::string noBrowser = "No web browser could be opened. Visit " + url;
   if (url.empty()) {
     Toast::Show("This page is not available yet");
-  } else if (Application::OpenURL(url)) {
+  } else if (Application::OpenURL(url, [noBrowser] { Toast::Show(noBrowser); })) {
     Toast::Show("Opening " + url);
   } else {
-    Toast::Show("No web browser could be opened. Visit " + url);
+    Toast::Show(noBrowser);
   }
 }
 

@@ -27,8 +27,10 @@ class Application {
   // in the system's browser without waiting for it. Anything else is
   // refused with one log line. Headless runs log the address instead.
   // True when the address was accepted and the opener started; false when
-  // refused or when no opener could be started (no xdg-open).
-  static bool OpenURL(std::string_view url);
+  // refused or when no opener could be started (no xdg-open). An opener
+  // that starts but then fails (no browser behind it) calls `onFailed`
+  // later, on the main loop.
+  static bool OpenURL(std::string_view url, std::function<void()> onFailed = {});
 
   // Asks for a normal exit: the main loop ends after this frame and the
   // preferences are saved. A drive run finishes its script first.

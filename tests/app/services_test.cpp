@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "support/drive_run.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/main_loop.h"
 #include "platform/screen.h"
 #include "platform/time.h"
 
@@ -160,6 +162,35 @@ TEST_F(ServicesTest, NoOpenerOnThePathIsAFailure) {
   setenv("PATH", oldPath.c_str(), 1);
   EXPECT_EQ(log.Count("open url: cannot start xdg-open"), 1);
   fs::remove_all(folder);
+}
+
+// An opener that starts but finds no browser (xdg-open exits 3) is heard of
+// later, on the main loop; one that hands the address on is not.
+TEST_F(ServicesTest, AnOpenerThatFailsIsReportedOnTheMainLoop) {
+  char folder[] = "/tmp/rookshot-openfail-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const fs::path dir = folder;
+  const std::string oldPath = getenv("PATH") != nullptr ? getenv("PATH") : "/usr/bin:/bin";
+  for (const int exitStatus : {3, 0}) {
+    SCOPED_TRACE(exitStatus);
+    {
+      std::ofstream script(dir / "xdg-open");
+      script << "#!/bin/sh\nexit " << exitStatus << "\n";
+    }
+    fs::permissions(dir / "xdg-open", fs::perms::owner_all);
+    setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
+    std::atomic<int> failures{0};
+    EXPECT_TRUE(Application::OpenURL("https://rookshot.example/games", [&] { ++failures; }));
+    setenv("PATH", oldPath.c_str(), 1);
+    // Bounded waits for another process, not timing checks.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(exitStatus == 0 ? 2 : 20);
+    while (failures == 0 && std::chrono::steady_clock::now() < deadline) {
+      MainLoop::RunPosted();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(failures, exitStatus == 0 ? 0 : 1);
+  }
+  fs::remove_all(dir);
 }
 
 // A toast lasts its seconds on the unscaled clock, fading over its end; a

@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "platform/log.h"
+#include "platform/main_loop.h"
 #include "platform/time.h"
 
 #if defined(__APPLE__)
@@ -101,7 +102,7 @@ std::string Printable(std::string_view url) {
 // Starts the opener with the address as one argument (no shell), in its
 // own process group so Ctrl+C in the game's terminal leaves the browser
 // alone. A detached thread reaps it; the game never waits for the browser.
-bool Spawn(const std::vector<std::string>& argv) {
+bool Spawn(const std::vector<std::string>& argv, std::function<void()> onFailed) {
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
@@ -129,10 +130,12 @@ bool Spawn(const std::vector<std::string>& argv) {
     Log("open url: cannot start ", argv[0], ": ", std::strerror(error));
     return false;
   }
-  std::thread([pid] {
+  std::thread([pid, onFailed = std::move(onFailed)] {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    // The opener found no browser to hand the address to (xdg-open says 3).
+    if (onFailed && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) MainLoop::Post(onFailed);
   }).detach();
   return true;
 }
@@ -171,7 +174,7 @@ bool Application::isMobilePlatform() {
   return os == "Android" || os == "iOS";
 }
 
-bool Application::OpenURL(std::string_view url) {
+bool Application::OpenURL(std::string_view url, std::function<void()> onFailed) {
   if (const char* why = Refusal(url)) {
     Log("open url: refused \"", Printable(url), "\": ", why);
     return false;
@@ -186,7 +189,7 @@ bool Application::OpenURL(std::string_view url) {
     std::lock_guard lock(gOpenerMutex);
     opener = gOpener;
   }
-  return opener ? opener(argv) : Spawn(argv);
+  return opener ? opener(argv) : Spawn(argv, std::move(onFailed));
 }
 
 void Application::Quit() { gQuitting = true; }
