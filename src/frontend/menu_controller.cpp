@@ -1,7 +1,5 @@
 #include "frontend/menu_controller.h"
 
-#include <utility>
-
 #include "ads/ads_manager.h"
 #include "audio/my_audio_settings.h"
 #include "audio/play_sound.h"
@@ -225,8 +223,9 @@ void MenuController::fbBtnClicked() {
 
 void MenuController::shareBtnClicked() { ShareGame(); }
 
-void MenuController::removeAdsBtnClick(std::string productId) {
-  remove_ads::Offer(std::move(productId));
+// The button's product id names no product of ours: the offer sells its own.
+void MenuController::removeAdsBtnClick(std::string /*productId*/) {
+  remove_ads::Offer();
   Click();
 }
 

@@ -1,7 +1,5 @@
 #include "frontend/remove_ads.h"
 
-#include <utility>
-
 #include "ads/ads_manager.h"
 #include "frontend/menu_controller.h"
 #include "game/object_switches.h"
@@ -19,7 +17,7 @@ namespace {
 
 // The products this offer sells; the store's coin packs are not ours and
 // stay with the provider for the store.
-bool Ours(const std::string& productId) { return productId.rfind(kProduct, 0) == 0; }
+bool Ours(const std::string& productId) { return productId == kProduct; }
 
 void ToMainLoop(const PaymentResult& result) {
   MainLoop::Post([result] { OnResult(result); });
@@ -39,9 +37,9 @@ void TakeEffect() {
 
 bool Removed() { return Prefs::GetInt(keys::kRemoveAds) == 0; }
 
-void Offer(std::string productId) {
+void Offer() {
   PaymentProduct product;
-  product.productId = productId.empty() ? std::string(kProduct) : std::move(productId);
+  product.productId = kProduct;
   product.title = kTitle;
   product.price = kPrice;
   if (!PaymentProvider::Purchase(product, ToMainLoop)) Toast::Show("A purchase is already under way");

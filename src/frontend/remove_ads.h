@@ -12,14 +12,14 @@ struct PaymentResult;
 
 namespace remove_ads {
 
-// The product a button names when it names none.
-inline constexpr char kProduct[] = "remove_ads";
+// The one product of the offer, whatever a button passes.
+inline constexpr char kProduct[] = "rookshot.removeads";
 inline constexpr char kTitle[] = "Remove ads for good";
 inline constexpr char kPrice[] = "2.99 $";
 
 // Opens the payment sheet; refused (with a word to the player) while another
 // purchase is being confirmed.
-void Offer(std::string productId);
+void Offer();
 // A remove-ads order paid in a run that ended before it was applied.
 void Restore();
 // True when "RemoveAds" holds 0.
