@@ -65,6 +65,13 @@ void RegisterDriveModules(DriveTable& table) {
   // Platform services.
   table.SetEvaluator("busy", [](Driver&, const DriveExpr&) { return Bool(BusyIndicator::IsShown()); });
   table.SetEvaluator("quitting", [](Driver&, const DriveExpr&) { return Bool(Application::quitting()); });
+  // The message on show, or "none"; what the game last put on the clipboard.
+  table.AddFunction("toast", {DriveArgKind::kNone, [](Driver&, const DriveExpr&) {
+                                const std::string text = Toast::Text();
+                                return text.empty() ? std::string("none") : text;
+                              }});
+  table.AddFunction("clipboard",
+                    {DriveArgKind::kNone, [](Driver&, const DriveExpr&) { return Application::ClipboardText(); }});
 
   // The ads stand-in.
   table.SetHandler("close-ad", [](Driver&, const DriveCommand&) {

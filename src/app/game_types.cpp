@@ -13,6 +13,7 @@
 #include "frontend/privacy_policy_manager.h"
 #include "frontend/records_screen.h"
 #include "frontend/static_game_value.h"
+#include "game/links.h"
 #include "gameplay/change_anim.h"
 #include "gameplay/dummy_target.h"
 #include "gameplay/game_controller.h"
@@ -105,6 +106,11 @@ void RegisterAllTypes(TypeRegistry& registry) {
 
 void InstallGameHooks() { InstallKitHooks(); }
 
-void ConfigureGame(const Settings& settings) { guimain::developerPage = settings.Get("classic", "developer-page", ""); }
+void ConfigureGame(const Settings& settings) {
+  guimain::developerPage = settings.Get("classic", "developer-page", "");
+  GameLinks::moreGames = settings.Get("links", "more-games", "");
+  GameLinks::followUs = settings.Get("links", "follow-us", "");
+  GameLinks::sharePage = settings.Get("links", "share-page", "");
+}
 
 }  // namespace rookshot

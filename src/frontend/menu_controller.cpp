@@ -4,7 +4,9 @@
 #include "audio/my_audio_settings.h"
 #include "audio/play_sound.h"
 #include "frontend/level_buttons.h"
+#include "frontend/remove_ads.h"
 #include "frontend/static_game_value.h"
+#include "game/links.h"
 #include "game/object_switches.h"
 #include "game/prefs_keys.h"
 #include "game/store_keys.h"
@@ -13,10 +15,12 @@
 #include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/kit.h"
+#include "platform/payment.h"
 #include "platform/prefs.h"
 #include "platform/scene_manager.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "platform/world.h"
 
 namespace rookshot {
 namespace {
@@ -82,8 +86,12 @@ void MenuController::Click() {
 
 void MenuController::Start() {
   selectedLevel = Prefs::GetInt(keys::kUnlockLevel);
-  if (AdsManager* ads = AdsManager::Instance()) ads->showBanner();
-  if (Prefs::GetInt(keys::kRemoveAds) == 0) Show(remove_ad_btn, false);
+  // Bought ads removal keeps the banner away too.
+  if (!remove_ads::Removed()) {
+    if (AdsManager* ads = AdsManager::Instance()) ads->showBanner();
+  }
+  if (remove_ads::Removed()) Show(remove_ad_btn, false);
+  remove_ads::Restore();
   if (!Prefs::HasKey(store::kLanguage)) {
     Prefs::SetString(store::kLanguage, LanguageForLocale(Application::systemLocale()));
   }
@@ -99,6 +107,11 @@ void MenuController::Update() {
     }
   }
   if (!Input::BackPressed()) return;
+  // The payment sheet is on top: the back key answers it, as a phone's does.
+  if (PaymentProvider::SheetProduct()) {
+    if (auto* sheet = FindObjectOfType<PaymentConfirm>()) sheet->cancelClicked();
+    return;
+  }
   if (IsOpen(quitDialog)) {
     noBtnClickedQuitDialog();
   } else if (IsOpen(levelCanvas)) {
@@ -175,7 +188,13 @@ void MenuController::levelBtnClicked(int btn) {
       SetButtonAlpha(levelBtns, i, kDimAlpha);
     }
   }
+  if (btn >= 1 && btn <= static_cast<int>(levelBtns.size())) ExplainLocked(btn);
   Click();
+}
+
+void MenuController::ExplainLocked(int level) {
+  if (level <= staticGameValue::UnlockLevel || level < 2) return;
+  Toast::Show("Locked: clear field " + std::to_string(level - 1) + " first");
 }
 
 void MenuController::playBtnClickedLevel() {
@@ -186,11 +205,29 @@ void MenuController::playBtnClickedLevel() {
     if (selectedLevel >= 1 && selectedLevel <= 6) {
       loading->BroadcastMessage("pass_loading_level", selectedLevel, SendMessageOptions::kDontRequireReceiver);
     }
+  } else {
+    ExplainLocked(selectedLevel);
   }
   Click();
 }
 
-void MenuController::removeAdsBtnClick(std::string /*productId*/) { Click(); }
+void MenuController::moreBtnClicked() {
+  OpenGamePage(GameLinks::moreGames);
+  Click();
+}
+
+void MenuController::fbBtnClicked() {
+  OpenGamePage(GameLinks::followUs);
+  Click();
+}
+
+void MenuController::shareBtnClicked() { ShareGame(); }
+
+// The button's product id names no product of ours: the offer sells its own.
+void MenuController::removeAdsBtnClick(std::string /*productId*/) {
+  remove_ads::Offer();
+  Click();
+}
 
 void MenuController::storeBtnClicked() {
   Click();

@@ -50,11 +50,13 @@ class MenuController final : public Behaviour {
   void noBtnClickedQuitDialog();
   void levelBtnClicked(int btn);
   void playBtnClickedLevel();
-  void moreBtnClicked() { Click(); }
-  void fbBtnClicked() { Click(); }
-  // The purchase itself lies outside the game; only the click.
+  // The game's pages in the browser ([links] in settings.ini).
+  void moreBtnClicked();
+  void fbBtnClicked();
+  // The remove-ads offer through the payment sheet (remove_ads.h).
   void removeAdsBtnClick(std::string productId);
-  void shareBtnClicked() {}
+  // Copies the share text; no click, as before.
+  void shareBtnClicked();
   // From the settings dialog: the older score-driven screens.
   void classicModeBtnClicked();
   // Opens the store scene.
@@ -68,6 +70,8 @@ class MenuController final : public Behaviour {
  private:
   void sound_MusicSet();
   void Click();
+  // A locked level's tile says what opens it.
+  static void ExplainLocked(int level);
   void OpenQuitDialog();
 };
 

@@ -6,7 +6,7 @@
 //   UnlockLevel               int     0              staticGameValue (creation), GamePlayBtnHandler (unlock)
 //   SFX                       int     0              MyAudioSettings (first start, toggle); 1 = on
 //   BackgroundSound           int     0              MyAudioSettings (first start, toggle); 1 = on
-//   RemoveAds                 int     0              GameController (creation, 1 only); 0 = ads removed
+//   RemoveAds                 int     0              GameController (creation, 1); the remove-ads purchase (0); 0 = ads removed
 //   canShowFirstTimeAdsNow    string  ""             GameController (first start, "True")
 //   firstTimePP               int     absent         LoadLevel_splashScript (as the policy scene loads)
 //   firstTimePrivacyPolicy    int     absent         PrivacyPolicyManager (accept)

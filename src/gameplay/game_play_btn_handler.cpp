@@ -7,6 +7,7 @@
 #include "audio/play_sound.h"
 #include "frontend/menu_controller.h"
 #include "frontend/static_game_value.h"
+#include "game/links.h"
 #include "game/object_switches.h"
 #include "game/prefs_keys.h"
 #include "gameplay/dummy_target.h"
@@ -68,6 +69,8 @@ void GamePlayBtnHandler::cancelMissionComplete() {
 }
 
 void GamePlayBtnHandler::Awake() { current = this; }
+
+void GamePlayBtnHandler::fbBtnClicked() { ShareGame(); }
 
 void GamePlayBtnHandler::Start() {
   isFail = isCompleteLast = isComplete = isPause = false;

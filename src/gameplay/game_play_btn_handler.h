@@ -40,7 +40,8 @@ class GamePlayBtnHandler final : public Behaviour {
   void menuBtnClicked();
   void pause_toMenu();
   void nextBtnClickedlevelComplete();
-  void fbBtnClicked() {}
+  // The complete panels' Share: copies the share text (no click, as before).
+  void fbBtnClicked();
   void missionFail();
   void missionComplete();
 

@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/math.h"
+
 namespace rookshot {
 
 class Settings;
@@ -171,6 +173,17 @@ class AdsSdk {
   static std::string BannerState();
   // What to draw: shown banners that have filled.
   static std::vector<BannerStrip> VisibleBanners();
+  // Where a banner sits on a screen of this size, in pixels from the
+  // top-left: its size in points (times Screen::dpiScale), centred at its
+  // edge, never wider or taller than the screen. The renderer draws it
+  // there and the UI keeps its controls out of its strip.
+  static Rect BannerRectOn(const BannerStrip& banner, int screenWidth, int screenHeight);
+  // The strips the drawn banners take at the top and the bottom of the
+  // screen, full width, in pixels; 0 where none is drawn.
+  struct BannerInsets {
+    float top = 0, bottom = 0;
+  };
+  static BannerInsets BannerInsetsOn(int screenWidth, int screenHeight);
   // "none" or "shown".
   static std::string InterstitialState();
   // While true the interstitial covers the screen, takes all input and the
@@ -193,9 +206,14 @@ class AdsSdk {
   // A press let go at (x, y) on the overlay: on the close control it closes
   // the interstitial (CloseShownInterstitial). True when one closed.
   static bool OverlayTap(float x, float y, int screenWidth, int screenHeight);
+  // The back key on the overlay, as on a phone: closes the interstitial once
+  // its close control is shown (the stand-in shows it from the first frame).
+  // True when one closed.
+  static bool OverlayBack();
   // Hands the input to the overlay (Input::SetModalCapture): while an
   // interstitial is on show no touch, key or controller input reaches the
-  // game, and a press let go on the close control closes it.
+  // game; a press let go on the close control, or the back key, closes it,
+  // and that press ends there.
   static void TakeInputWhileShown();
 };
 

@@ -54,10 +54,13 @@ class Input {
   // While `capture` answers true (a full-screen ad on show), the game gets
   // no pointer, key or controller input: the overlay takes it all, and
   // `taken` (when set) sees the pointer events, the left mouse button as
-  // pointer 0, so the overlay's own controls work. Touches under way when it
-  // starts end with a cancel the game sees.
+  // pointer 0, so the overlay's own controls work, and `back` (when set)
+  // hears the back key (Escape, the pad's back or B) go down: that press is
+  // the overlay's, the game never sees it. Touches under way when it starts
+  // end with a cancel the game sees.
   static void SetModalCapture(std::function<bool()> capture,
-                              std::function<void(const PointerEvent&)> taken = {});
+                              std::function<void(const PointerEvent&)> taken = {},
+                              std::function<void()> back = {});
 
   // Applies what was queued: the world calls this in its input phase.
   static void BeginFrame();

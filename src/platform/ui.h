@@ -79,7 +79,9 @@ class RectTransform : public Component {
         .Field("anchorMax", &RectTransform::anchorMax)
         .Field("pivot", &RectTransform::pivot)
         .Field("anchoredPosition", &RectTransform::anchoredPosition)
-        .Field("sizeDelta", &RectTransform::sizeDelta);
+        .Field("sizeDelta", &RectTransform::sizeDelta)
+        .Field("clearOfBanner", &RectTransform::clearOfBanner)
+        .Field("coversBanner", &RectTransform::coversBanner);
   }
 
   Vector2 anchorMin{0.5f, 0.5f};
@@ -87,6 +89,15 @@ class RectTransform : public Component {
   Vector2 pivot{0.5f, 0.5f};
   Vector2 anchoredPosition;
   Vector2 sizeDelta{100, 100};
+  // A panel of controls: while a banner is drawn, the rectangle is laid out
+  // in its parent less the banner's strip, then moved (and if need be
+  // shrunk) until it is clear of the strip, so no control sits under an ad.
+  // On a canvas's own rectangle: all its children keep clear of the banner
+  // that way, together, so they keep their places to one another...
+  bool clearOfBanner = false;
+  // ...except a child marked as a shade, which still covers the whole
+  // canvas (a dialog's dimming reaches over the banner too).
+  bool coversBanner = false;
 
   // Screen pixels from the top-left, as of the last layout pass; empty for
   // a widget that was inactive or outside any canvas then.

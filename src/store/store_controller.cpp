@@ -7,6 +7,7 @@
 
 #include "ads/ads_manager.h"
 #include "game/object_switches.h"
+#include "game/prefs_keys.h"
 #include "game/store_keys.h"
 #include "platform/anim.h"
 #include "platform/application.h"
@@ -510,7 +511,9 @@ void StoreController::Start() {
   SetText(accountBullets, std::to_string(Prefs::GetInt(kTotalBullets)));
   SetText(accountHealthKits, std::to_string(Prefs::GetInt(kTotalHealthKits)));
   Invoke("OffFader", 1);
-  if (Prefs::GetString(kAdsFree) == kFalse && Application::platform() == "Android") {
+  // A removal bought in the main game ("RemoveAds" stored as 0) keeps this banner away too.
+  if (Prefs::GetString(kAdsFree) == kFalse && Application::platform() == "Android" &&
+      Prefs::GetInt(keys::kRemoveAds, 1) != 0) {
     if (AdsManager* ads = AdsManager::Instance()) ads->showBanner();
   }
   // Coin packs paid for in a run that ended before they were added.

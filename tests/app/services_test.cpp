@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +16,9 @@
 #include "platform/host/automation.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/main_loop.h"
 #include "platform/screen.h"
+#include "platform/time.h"
 #include "support/drive_run.h"
 
 namespace rookshot {
@@ -59,7 +62,10 @@ TEST_F(ServicesTest, OnlyHttpsAddressesReachTheOpenerAsOneArgument) {
       {"https://x/\x7f", false},
   };
   std::vector<std::vector<std::string>> calls;
-  Application::SetOpenerForTests([&](const std::vector<std::string>& argv) { calls.push_back(argv); });
+  Application::SetOpenerForTests([&](const std::vector<std::string>& argv) {
+    calls.push_back(argv);
+    return true;
+  });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
     calls.clear();
@@ -82,7 +88,10 @@ TEST_F(ServicesTest, OnlyHttpsAddressesReachTheOpenerAsOneArgument) {
 
 TEST_F(ServicesTest, HeadlessLogsTheAddressAndOpensNothing) {
   int calls = 0;
-  Application::SetOpenerForTests([&](const std::vector<std::string>&) { ++calls; });
+  Application::SetOpenerForTests([&](const std::vector<std::string>&) {
+    ++calls;
+    return true;
+  });
   Application::SetHeadless(true);
   LogCapture log;
   EXPECT_TRUE(Application::OpenURL("https://rookshot.example/privacy"));
@@ -139,6 +148,85 @@ TEST_F(ServicesTest, TheOpenerRunsWithoutAShellAndIsReaped) {
   }
   EXPECT_FALSE(fs::exists(proc)) << "the opener was left a zombie";
   fs::remove_all(dir);
+}
+
+// With no opener on the PATH the address is not opened, and the caller
+// hears so, to tell the player.
+TEST_F(ServicesTest, NoOpenerOnThePathIsAFailure) {
+  char folder[] = "/tmp/rookshot-noopen-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string oldPath = getenv("PATH") != nullptr ? getenv("PATH") : "/usr/bin:/bin";
+  setenv("PATH", folder, 1);
+  LogCapture log;
+  EXPECT_FALSE(Application::OpenURL("https://rookshot.example/more"));
+  setenv("PATH", oldPath.c_str(), 1);
+  EXPECT_EQ(log.Count("open url: cannot start xdg-open"), 1);
+  fs::remove_all(folder);
+}
+
+// An opener that starts but finds no browser (xdg-open exits 3) is heard of
+// later, on the main loop; one that hands the address on is not.
+TEST_F(ServicesTest, AnOpenerThatFailsIsReportedOnTheMainLoop) {
+  char folder[] = "/tmp/rookshot-openfail-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const fs::path dir = folder;
+  const std::string oldPath = getenv("PATH") != nullptr ? getenv("PATH") : "/usr/bin:/bin";
+  for (const int exitStatus : {3, 0}) {
+    SCOPED_TRACE(exitStatus);
+    {
+      std::ofstream script(dir / "xdg-open");
+      script << "#!/bin/sh\nexit " << exitStatus << "\n";
+    }
+    fs::permissions(dir / "xdg-open", fs::perms::owner_all);
+    setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
+    std::atomic<int> failures{0};
+    EXPECT_TRUE(Application::OpenURL("https://rookshot.example/games", [&] { ++failures; }));
+    setenv("PATH", oldPath.c_str(), 1);
+    // Bounded waits for another process, not timing checks.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(exitStatus == 0 ? 2 : 20);
+    while (failures == 0 && std::chrono::steady_clock::now() < deadline) {
+      MainLoop::RunPosted();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(failures, exitStatus == 0 ? 0 : 1);
+  }
+  fs::remove_all(dir);
+}
+
+// A toast lasts its seconds on the unscaled clock, fading over its end; a
+// newer one replaces it. The clipboard keeps what was put there, or
+// reports the window's refusal and keeps the older text.
+TEST_F(ServicesTest, ToastAndClipboard) {
+  Time::Reset();
+  Toast::Show("Link copied", 1.0f);
+  EXPECT_EQ(Toast::Text(), "Link copied");
+  EXPECT_FLOAT_EQ(Toast::Opacity(), 1.0f);
+  Time::unscaledTimeAsDouble = 0.9;
+  EXPECT_EQ(Toast::Text(), "Link copied");
+  EXPECT_NEAR(Toast::Opacity(), 0.4f, 1e-4);
+  Toast::Show("Another");
+  EXPECT_EQ(Toast::Text(), "Another");
+  Time::unscaledTimeAsDouble = 0.9 + Toast::kSeconds;
+  EXPECT_EQ(Toast::Text(), "");
+  EXPECT_EQ(Toast::Opacity(), 0.0f);
+  Time::Reset();
+
+  EXPECT_EQ(Application::ClipboardText(), "");
+  EXPECT_TRUE(Application::SetClipboardText("one"));
+  EXPECT_EQ(Application::ClipboardText(), "one");
+  std::vector<std::string> sunk;
+  bool accepts = false;
+  Application::SetClipboardSink([&](const std::string& text) {
+    sunk.push_back(text);
+    return accepts;
+  });
+  EXPECT_FALSE(Application::SetClipboardText("two"));
+  EXPECT_EQ(Application::ClipboardText(), "one");
+  accepts = true;
+  EXPECT_TRUE(Application::SetClipboardText("three"));
+  EXPECT_EQ(Application::ClipboardText(), "three");
+  EXPECT_EQ(sunk, (std::vector<std::string>{"two", "three"}));
+  Application::SetClipboardSink({});
 }
 
 TEST_F(ServicesTest, QuitSleepTimeoutAndBusyKeepTheirState) {

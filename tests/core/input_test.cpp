@@ -81,5 +81,42 @@ TEST_F(WorldTest, AModalOverlayTakesAllInput) {
   Input::SetModalCapture(nullptr);
 }
 
+// The back key on an overlay is the overlay's: Escape and the pad's back
+// each reach it once, and the game never sees the press, not even its
+// release after the overlay has gone.
+TEST_F(WorldTest, TheBackKeyOnAModalOverlayIsTheOverlays) {
+  bool overlay = true;
+  int backs = 0;
+  Input::SetModalCapture([&] { return overlay; }, {}, [&] {
+    ++backs;
+    overlay = false;
+  });
+  Input::QueueKey("escape", true);
+  Frames(1);
+  EXPECT_EQ(backs, 1);
+  EXPECT_FALSE(Input::BackPressed());
+  Input::QueueKey("escape", false);
+  Frames(1);
+  EXPECT_FALSE(Input::GetKeyUp("escape")) << "the release of a press the overlay took";
+  EXPECT_FALSE(Input::BackPressed());
+
+  overlay = true;
+  Input::QueueAction(InputAction::kBack, true);
+  Input::QueueKey("q", true);
+  Frames(1);
+  EXPECT_EQ(backs, 2);
+  EXPECT_FALSE(Input::GetActionDown(InputAction::kBack));
+  EXPECT_FALSE(Input::GetKey("q"));
+  Input::QueueAction(InputAction::kBack, false);
+  Frames(1);
+
+  // With no overlay the back key is the game's again.
+  Input::QueueKey("escape", true);
+  Frames(1);
+  EXPECT_EQ(backs, 2);
+  EXPECT_TRUE(Input::BackPressed());
+  Input::SetModalCapture(nullptr);
+}
+
 }  // namespace
 }  // namespace rookshot::testing

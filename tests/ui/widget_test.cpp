@@ -1,7 +1,12 @@
 // Layout, hit testing, sliders and animator switches, built in code.
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/ads.h"
 
 #include "platform/host/event_system.h"
 #include "platform/time.h"
@@ -404,6 +409,118 @@ TEST_F(UiTest, AnimatorSwitchNamesItsBadLines) {
   sw.SetBool("close", true);
   EXPECT_EQ(log_.Count("no bool parameter \"close\""), 1);
 }
+
+
+// -- Clear of the banner ---------------------------------------------------------
+
+// Panels marked clearOfBanner never put a control under a drawn banner, at
+// a phone's landscape, the desktop's sizes and in portrait, with the banner
+// at either edge; a shade still covers the whole screen, and with no banner
+// nothing moves.
+struct BannerCase {
+  int w, h;
+  AdPosition position;
+};
+
+class BannerClearTest : public UiTest, public ::testing::WithParamInterface<BannerCase> {
+ protected:
+  BannerClearTest() {
+    AdsSdk::Reset();
+    AdsConfig config;
+    config.latencyMs = 0;
+    AdsSdk::Configure(config);
+  }
+  ~BannerClearTest() override { AdsSdk::Reset(); }
+};
+
+TEST_P(BannerClearTest, NoControlUnderTheBanner) {
+  const BannerCase& c = GetParam();
+  Screen::SetSize(c.w, c.h);
+  auto scaled = [](Canvas& canvas) {
+    canvas.scaleMode = "ScaleWithScreenSize";
+    canvas.referenceResolution = {1280, 720};
+    canvas.matchWidthOrHeight = 0.5f;
+  };
+  // A menu: a full panel with buttons along both edges.
+  Canvas& menu = MakeCanvas("Menu");
+  scaled(menu);
+  RectTransform& panel = Widget("Panel", menu.gameObject(), {}, {});
+  panel.anchorMin = {0, 0};
+  panel.anchorMax = {1, 1};
+  panel.clearOfBanner = true;
+  RectTransform& low = Widget("Low", panel.gameObject(), {0, 10}, {-40, 60});
+  low.anchorMax = {1, 0};
+  low.pivot = {0.5f, 0};
+  RectTransform& high = Widget("High", panel.gameObject(), {0, 0}, {-40, 60});
+  high.anchorMin = {0, 1};
+  high.anchorMax = {1, 1};
+  high.pivot = {0.5f, 1};
+  // A dialog taller than small screens, its buttons on its bottom edge.
+  Canvas& dialog = MakeCanvas("Dialog", 1);
+  scaled(dialog);
+  RectTransform& frame = Widget("Frame", dialog.gameObject(), {}, {1040, 680});
+  frame.anchorMin = frame.anchorMax = frame.pivot = {0.5f, 0.5f};
+  frame.clearOfBanner = true;
+  RectTransform& done = Widget("Done", frame.gameObject(), {10, 5}, {1020, 60});
+  // A canvas kept clear as a whole, with a shade over everything.
+  Canvas& store = MakeCanvas("Store", 2);
+  scaled(store);
+  auto& storeRect = store.gameObject().AddComponent<RectTransform>();
+  storeRect.anchorMin = {0, 0};
+  storeRect.anchorMax = {1, 1};
+  storeRect.sizeDelta = {0, 0};
+  storeRect.clearOfBanner = true;
+  RectTransform& back = Widget("Back", store.gameObject(), {0, 0}, {200, 56});
+  RectTransform& shade = Widget("Shade", store.gameObject(), {}, {});
+  shade.anchorMin = {0, 0};
+  shade.anchorMax = {1, 1};
+  shade.coversBanner = true;
+
+  const std::vector<RectTransform*> controls{&low, &high, &done, &back};
+  UiLayout(world_);
+  std::vector<Rect> before;
+  before.reserve(controls.size());
+  for (RectTransform* r : controls) before.push_back(r->ScreenRect());
+
+  BannerView banner("test-banner", AdSize::kBanner, c.position);
+  banner.LoadAd(AdRequest::Builder().Build());
+  banner.Show();
+  for (int i = 0; i < 5000 && AdsSdk::VisibleBanners().empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(AdsSdk::VisibleBanners().size(), 1u);
+  const AdsSdk::BannerInsets insets = AdsSdk::BannerInsetsOn(c.w, c.h);
+  ASSERT_GT(insets.top + insets.bottom, 0);
+  const float clearTop = insets.top;
+  const float clearBottom = static_cast<float>(c.h) - insets.bottom;
+  UiLayout(world_);
+  for (RectTransform* r : controls) {
+    const Rect s = r->ScreenRect();
+    SCOPED_TRACE(r->gameObject().name());
+    EXPECT_GE(s.yMin(), clearTop - 0.5f);
+    EXPECT_LE(s.yMax(), clearBottom + 0.5f);
+    EXPECT_GE(s.xMin(), -0.5f);
+    EXPECT_LE(s.xMax(), static_cast<float>(c.w) + 0.5f);
+    EXPECT_GT(s.height, 0);
+  }
+  EXPECT_FLOAT_EQ(shade.ScreenRect().height, static_cast<float>(c.h)) << "the shade reaches over the banner";
+
+  banner.Hide();
+  UiLayout(world_);
+  for (size_t i = 0; i < controls.size(); ++i) {
+    const Rect s = controls[i]->ScreenRect();
+    EXPECT_FLOAT_EQ(s.y, before[i].y) << controls[i]->gameObject().name() << ": back in place with no banner";
+    EXPECT_FLOAT_EQ(s.height, before[i].height);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BannerClearTest,
+                         ::testing::Values(BannerCase{800, 480, AdPosition::kBottom},
+                                           BannerCase{1280, 720, AdPosition::kBottom},
+                                           BannerCase{2400, 1080, AdPosition::kBottom},
+                                           BannerCase{600, 700, AdPosition::kBottom},
+                                           BannerCase{800, 480, AdPosition::kTop},
+                                           BannerCase{600, 700, AdPosition::kTop}));
 
 }  // namespace
 }  // namespace rookshot::testing

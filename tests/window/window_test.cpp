@@ -430,6 +430,7 @@ TEST_F(AdsDrawingTest, TheInterstitialCoversTheScreenWithItsCloseSquareWhereATap
   Frames(2);
   Grab();
   const Pixel before = At(width_ / 2, height_ / 2);
+  const Pixel beforeLeft = At(4, static_cast<int>(static_cast<float>(height_) * 0.45f) + 4);
   InterstitialAd ad("test-interstitial");
   ad.LoadAd(AdRequest::Builder().Build());
   ASSERT_TRUE(WaitFor([&] { return ad.IsLoaded(); }));
@@ -440,17 +441,25 @@ TEST_F(AdsDrawingTest, TheInterstitialCoversTheScreenWithItsCloseSquareWhereATap
   const Pixel panel = At(width_ / 2, height_ / 2);
   EXPECT_GT(std::abs(panel.r - before.r) + std::abs(panel.g - before.g) + std::abs(panel.b - before.b), 60)
       << "the centre shows the panel, not the widget under it";
-  EXPECT_EQ(Marked({0, static_cast<float>(height_) * 0.4f, 8, 8}, panel), 0) << "the panel reaches the left edge";
+  const Rect leftEdge{0, static_cast<float>(height_) * 0.45f, 8, 8};
+  EXPECT_EQ(Marked(leftEdge, At(4, static_cast<int>(leftEdge.y) + 4)), 0) << "one picture at the left edge";
+  EXPECT_GT(Marked(leftEdge, beforeLeft), 60) << "the panel reaches the left edge";
   const AdsSdk::CloseControl close = AdsSdk::CloseControlOn(width_, height_);
   const Rect square{close.x, close.y, close.size, close.size};
-  EXPECT_GT(Marked(square, panel), static_cast<int>(close.size * close.size * 0.9f))
-      << "the close square stands out from the panel";
-  // Just outside the square on each side is panel again, so the square is
-  // drawn no bigger than where a tap lands.
-  for (const Rect& beside : {Rect{close.x - 3, close.y + close.size / 2, 2, 2},
-                             Rect{close.x + close.size / 2, close.y + close.size + 1, 2, 2},
-                             Rect{close.x + close.size / 2, close.y - 3, 2, 2}}) {
-    EXPECT_EQ(Marked(beside, panel), 0) << beside.x << "," << beside.y;
+  const Pixel backdrop = At(static_cast<int>(close.x - 8), static_cast<int>(close.y + close.size / 2));
+  EXPECT_GT(Marked(square, backdrop), static_cast<int>(close.size * close.size * 0.9f))
+      << "the close square stands out from the picture behind it";
+  // Just outside the square on each side is the picture again (as a little
+  // further out), so the square is drawn no bigger than where a tap lands.
+  struct Beside {
+    Rect at;
+    int dx = 0, dy = 0;  // towards the picture
+  };
+  for (const Beside& beside : {Beside{{close.x - 3, close.y + close.size / 2, 2, 2}, -6, 0},
+                               Beside{{close.x + close.size / 2, close.y + close.size + 1, 2, 2}, 0, 6},
+                               Beside{{close.x + close.size / 2, close.y - 3, 2, 2}, 0, -2}}) {
+    const Pixel further = At(static_cast<int>(beside.at.x) + beside.dx, static_cast<int>(beside.at.y) + beside.dy);
+    EXPECT_EQ(Marked(beside.at, further), 0) << beside.at.x << "," << beside.at.y;
   }
   ASSERT_TRUE(AdsSdk::OverlayTap(close.x + close.size / 2, close.y + close.size / 2, width_, height_));
   Frames(2);

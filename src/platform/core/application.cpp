@@ -13,6 +13,7 @@
 #include <malloc.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,8 @@
 #include <thread>
 
 #include "platform/log.h"
+#include "platform/main_loop.h"
+#include "platform/time.h"
 
 #if defined(__APPLE__)
 #include <TargetConditionals.h>
@@ -47,6 +50,13 @@ std::atomic<bool> gBusy{false};
 
 std::mutex gOpenerMutex;
 Application::Opener gOpener;
+
+// Main thread only, as the game is.
+std::string gClipboard;
+Application::ClipboardSink gClipboardSink;
+std::string gToast;
+double gToastEnds = 0;
+constexpr double kToastFade = 0.25;
 
 bool IsControl(char c) {
   const auto byte = static_cast<unsigned char>(c);
@@ -92,7 +102,7 @@ std::string Printable(std::string_view url) {
 // Starts the opener with the address as one argument (no shell), in its
 // own process group so Ctrl+C in the game's terminal leaves the browser
 // alone. A detached thread reaps it; the game never waits for the browser.
-void Spawn(const std::vector<std::string>& argv) {
+bool Spawn(const std::vector<std::string>& argv, std::function<void()> onFailed) {
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
@@ -118,13 +128,16 @@ void Spawn(const std::vector<std::string>& argv) {
   posix_spawnattr_destroy(&attr);
   if (error != 0) {
     Log("open url: cannot start ", argv[0], ": ", std::strerror(error));
-    return;
+    return false;
   }
-  std::thread([pid] {
+  std::thread([pid, onFailed = std::move(onFailed)] {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    // The opener found no browser to hand the address to (xdg-open says 3).
+    if (onFailed && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) MainLoop::Post(onFailed);
   }).detach();
+  return true;
 }
 
 }  // namespace
@@ -161,7 +174,7 @@ bool Application::isMobilePlatform() {
   return os == "Android" || os == "iOS";
 }
 
-bool Application::OpenURL(std::string_view url) {
+bool Application::OpenURL(std::string_view url, std::function<void()> onFailed) {
   if (const char* why = Refusal(url)) {
     Log("open url: refused \"", Printable(url), "\": ", why);
     return false;
@@ -176,12 +189,7 @@ bool Application::OpenURL(std::string_view url) {
     std::lock_guard lock(gOpenerMutex);
     opener = gOpener;
   }
-  if (opener) {
-    opener(argv);
-  } else {
-    Spawn(argv);
-  }
-  return true;
+  return opener ? opener(argv) : Spawn(argv, std::move(onFailed));
 }
 
 void Application::Quit() { gQuitting = true; }
@@ -210,12 +218,41 @@ void Application::SetOpenerForTests(Opener opener) {
   gOpener = std::move(opener);
 }
 
+bool Application::SetClipboardText(const std::string& text) {
+  if (gClipboardSink && !gClipboardSink(text)) return false;
+  gClipboard = text;
+  return true;
+}
+
+std::string Application::ClipboardText() { return gClipboard; }
+void Application::SetClipboardSink(ClipboardSink sink) { gClipboardSink = std::move(sink); }
+
 void Application::Reset() {
+  gClipboard.clear();
+  Toast::Hide();
   gQuitting = false;
   gHeadless = false;
   gSleepTimeout = kSystemSetting;
   gBusy = false;
   SetOpenerForTests(nullptr);
+}
+
+void Toast::Show(std::string text, float seconds) {
+  gToast = std::move(text);
+  gToastEnds = Time::unscaledTimeAsDouble + std::max(0.0f, seconds);
+}
+
+std::string Toast::Text() { return Time::unscaledTimeAsDouble < gToastEnds ? gToast : std::string(); }
+
+float Toast::Opacity() {
+  const double left = gToastEnds - Time::unscaledTimeAsDouble;
+  if (left <= 0 || gToast.empty()) return 0;
+  return static_cast<float>(std::min(1.0, left / kToastFade));
+}
+
+void Toast::Hide() {
+  gToast.clear();
+  gToastEnds = 0;
 }
 
 void BusyIndicator::Start() { gBusy = true; }

@@ -51,6 +51,7 @@ struct State {
   std::vector<PointerEvent> pointerEvents;
   std::function<bool()> capture;
   std::function<void(const PointerEvent&)> taken;
+  std::function<void()> back;
   // Something of this frame's state needs clearing next frame (keeps idle
   // frames cheap).
   bool frameState = false;
@@ -90,6 +91,13 @@ void ApplyPointer(State& s, const PointerEvent& e) {
       }
       break;
   }
+}
+
+// The back key going down: Escape (the phone's back), or the pad's back.
+bool IsBackDown(const Event& event) {
+  if (const auto* e = std::get_if<Key>(&event)) return e->down && e->name == "escape";
+  if (const auto* e = std::get_if<Action>(&event)) return e->down && e->action == InputAction::kBack;
+  return false;
 }
 
 }  // namespace
@@ -138,13 +146,13 @@ void Input::BeginFrame() {
     for (const PointerEvent& cancel : cancels) ApplyPointer(s, cancel);
     s.actions.clear();
     s.lookStick = {};
-    if (s.taken) {
-      for (const Event& event : events) {
-        if (const auto* e = std::get_if<PointerEvent>(&event)) {
-          s.taken(*e);
-        } else if (const auto* e = std::get_if<MouseButton>(&event); e != nullptr && e->button == 0) {
-          s.taken({0, e->down ? PointerPhase::kDown : PointerPhase::kUp, e->position});
-        }
+    for (const Event& event : events) {
+      if (const auto* e = std::get_if<PointerEvent>(&event)) {
+        if (s.taken) s.taken(*e);
+      } else if (const auto* e = std::get_if<MouseButton>(&event); e != nullptr && e->button == 0) {
+        if (s.taken) s.taken({0, e->down ? PointerPhase::kDown : PointerPhase::kUp, e->position});
+      } else if (s.back && IsBackDown(event)) {
+        s.back();
       }
     }
     return;
@@ -188,9 +196,11 @@ void Input::BeginFrame() {
   }
 }
 
-void Input::SetModalCapture(std::function<bool()> capture, std::function<void(const PointerEvent&)> taken) {
+void Input::SetModalCapture(std::function<bool()> capture, std::function<void(const PointerEvent&)> taken,
+                            std::function<void()> back) {
   S().capture = std::move(capture);
   S().taken = std::move(taken);
+  S().back = std::move(back);
 }
 
 void Input::Reset() {

@@ -49,7 +49,9 @@ class EventSystem {
     int pointer = 0;
     Ref<Selectable> owner;
   };
-  void LayoutChildren(GameObject& object, const Rect& rect, const UiFrame& frame, Selectable* handler);
+  // `shadeRect`: where children marked coversBanner go instead of `rect`.
+  void LayoutChildren(GameObject& object, const Rect& rect, const UiFrame& frame, Selectable* handler,
+                      const Rect* shadeRect = nullptr);
   void Deliver(World& world, const PointerEvent& event);
   const Node* NodeAt(Vector2 screen) const;
 

@@ -250,6 +250,8 @@ struct SceneManager::Impl {
     activeName = load.entry().name;
     activeIndex = load.entry().index;
     ++loadCounts[activeName];
+    // A message belongs to the screen it answered; the next scene starts quiet.
+    Toast::Hide();
     // The old scene was freed at once; phones count what stays resident.
     Application::ReturnFreedMemory();
   }

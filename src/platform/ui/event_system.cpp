@@ -102,11 +102,16 @@ void EventSystem::Layout(World& world) {
       nodes_.push_back({own.graphic, handler, Rect(0, 0, static_cast<float>(Screen::width()), screenH)});
     }
     if (own.selectable != nullptr) selectables_.push_back(own.selectable);
-    LayoutChildren(canvas->gameObject(), Rect(0, 0, size.x, size.y), frame, handler);
+    const Rect whole(0, 0, size.x, size.y);
+    // A canvas that keeps clear of the banner lays its children out in its
+    // own rectangle, the screen less the banner's rows.
+    const bool clear = own.rect != nullptr && own.rect->clearOfBanner;
+    LayoutChildren(canvas->gameObject(), clear ? own.rect->LocalRect() : whole, frame, handler, clear ? &whole : nullptr);
   }
 }
 
-void EventSystem::LayoutChildren(GameObject& object, const Rect& rect, const UiFrame& frame, Selectable* handler) {
+void EventSystem::LayoutChildren(GameObject& object, const Rect& rect, const UiFrame& frame, Selectable* handler,
+                                 const Rect* shadeRect) {
   for (Transform* childTransform : object.transform().children()) {
     GameObject& child = childTransform->gameObject();
     if (!child.activeInHierarchy()) continue;
@@ -114,7 +119,8 @@ void EventSystem::LayoutChildren(GameObject& object, const Rect& rect, const UiF
     // A nested canvas is a root of its own; an object without a rectangle
     // ends the widget tree.
     if (parts.canvas || parts.rect == nullptr) continue;
-    const UiFrame childFrame = parts.rect->Layout(rect, frame);
+    const bool shade = shadeRect != nullptr && parts.rect->coversBanner;
+    const UiFrame childFrame = parts.rect->Layout(shade ? *shadeRect : rect, frame);
     Selectable* childHandler = handler;
     if (parts.selectable != nullptr) {
       selectables_.push_back(parts.selectable);

@@ -1,6 +1,8 @@
 // Canvases, rectangles and the widgets' own rules.
+#include <algorithm>
 #include <cmath>
 
+#include "platform/ads.h"
 #include "platform/game_object.h"
 #include "platform/host/register.h"
 #include "platform/log.h"
@@ -25,7 +27,47 @@ Vector2 Canvas::Size() const {
   return {static_cast<float>(Screen::width()) / s, static_cast<float>(Screen::height()) / s};
 }
 
-UiFrame RectTransform::Layout(const Rect& parent, const UiFrame& pf) {
+namespace {
+
+// Rounding a laid-out edge may leave, in pixels.
+constexpr float kSlack = 0.5f;
+
+// Screen rows [top, bottom) left to the UI beside the drawn banners.
+struct ClearRows {
+  float top = 0, bottom = 0;
+};
+
+ClearRows RowsBesideBanners() {
+  const AdsSdk::BannerInsets insets = AdsSdk::BannerInsetsOn(Screen::width(), Screen::height());
+  return {insets.top, static_cast<float>(Screen::height()) - insets.bottom};
+}
+
+// The parent rectangle less the rows a banner takes, in the parent's units
+// (y up when the frame's sy is negative, as under a canvas).
+Rect WithoutBannerRows(const Rect& parent, const UiFrame& pf, const ClearRows& rows) {
+  if (pf.sy == 0) return parent;
+  const float a = (rows.top - pf.ty) / pf.sy;
+  const float b = (rows.bottom - pf.ty) / pf.sy;
+  const float lo = std::max(parent.y, std::min(a, b));
+  const float hi = std::min(parent.y + parent.height, std::max(a, b));
+  if (hi <= lo) return parent;
+  return {parent.x, lo, parent.width, hi - lo};
+}
+
+// Scales the frame about a screen point, then moves it down by dy pixels.
+UiFrame Refit(const UiFrame& f, Vector2 about, float k, float dy) {
+  return {f.sx * k, f.sy * k, about.x + k * (f.tx - about.x), about.y + k * (f.ty - about.y) + dy};
+}
+
+}  // namespace
+
+UiFrame RectTransform::Layout(const Rect& parentRect, const UiFrame& pf) {
+  ClearRows rows;
+  const bool clear = clearOfBanner && [&] {
+    rows = RowsBesideBanners();
+    return rows.top > 0 || rows.bottom < static_cast<float>(Screen::height());
+  }();
+  const Rect parent = clear ? WithoutBannerRows(parentRect, pf, rows) : parentRect;
   const Vector2 origin(parent.x, parent.y);
   const Vector2 size(parent.width, parent.height);
   const Vector2 lo = origin + Vector2::Scale(anchorMin, size);
@@ -44,8 +86,30 @@ UiFrame RectTransform::Layout(const Rect& parent, const UiFrame& pf) {
   frame.tx = pf.sx * pivotAt.x * (1 - k.x) + pf.tx;
   frame.ty = pf.sy * pivotAt.y * (1 - k.y) + pf.ty;
 
-  const Vector2 a = frame.Apply(min);
-  const Vector2 b = frame.Apply(min + own);
+  Vector2 a = frame.Apply(min);
+  Vector2 b = frame.Apply(min + own);
+  if (clear) {
+    // Still over a banner, or off the screen's side (a panel taller than
+    // the rows left, or wider than a portrait screen): shrink it about its
+    // centre to what is left, then move it in.
+    const float top = std::min(a.y, b.y);
+    const float left = std::min(a.x, b.x);
+    const float height = std::fabs(b.y - a.y);
+    const float width = std::fabs(b.x - a.x);
+    const float room = rows.bottom - rows.top;
+    const auto screenW = static_cast<float>(Screen::width());
+    if (height > 0 && width > 0 && room > 0 &&
+        (top < rows.top - kSlack || top + height > rows.bottom + kSlack || left < -kSlack ||
+         left + width > screenW + kSlack)) {
+      const float k = std::min({1.0f, room / height, screenW / width});
+      const Vector2 centre{left + width / 2, top + height / 2};
+      const float newTop = centre.y - k * height / 2;
+      const float dy = std::clamp(newTop, rows.top, rows.bottom - k * height) - newTop;
+      frame = Refit(frame, centre, k, dy);
+      a = frame.Apply(min);
+      b = frame.Apply(min + own);
+    }
+  }
   screenRect_ = Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
   screenPivot_ = frame.Apply(pivotAt);
   screenHeight_ = static_cast<float>(Screen::height());

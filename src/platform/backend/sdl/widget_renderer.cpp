@@ -103,6 +103,27 @@ void CoveredByWidgets(OverlayCache& overlays, std::vector<Rect>& out) {
   }
 }
 
+Color DimOver(const Rect& rect) {
+  // Premultiplied, layer over layer in draw order.
+  float r = 0, g = 0, b = 0, a = 0;
+  for (const Graphic* graphic : EventSystem::Get().DrawList()) {
+    const auto* image = dynamic_cast<const Image*>(graphic);
+    if (image == nullptr || !image->isActiveAndEnabled() || image->rectTransform() == nullptr) continue;
+    const Color c = image->ShownColor();
+    if (c.a <= 0 || c.a >= 1) continue;
+    const Sprite* sprite = image->sprite.Get();
+    if (sprite != nullptr && sprite->name() != "white") continue;
+    const Rect& s = image->rectTransform()->ScreenRect();
+    if (s.xMin() > rect.xMin() || s.yMin() > rect.yMin() || s.xMax() < rect.xMax() || s.yMax() < rect.yMax()) continue;
+    r = c.r * c.a + r * (1 - c.a);
+    g = c.g * c.a + g * (1 - c.a);
+    b = c.b * c.a + b * (1 - c.a);
+    a = c.a + a * (1 - c.a);
+  }
+  if (a <= 0) return {0, 0, 0, 0};
+  return {r / a, g / a, b / a, a};
+}
+
 void DrawWidgets(QuadBatch& batch, TextureCache& textures, OverlayCache& overlays, TextRenderer& text) {
   for (const Graphic* graphic : EventSystem::Get().DrawList()) {
     if (!graphic->isActiveAndEnabled()) continue;

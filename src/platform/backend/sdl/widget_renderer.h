@@ -18,6 +18,10 @@ void DrawWidgets(QuadBatch& batch, TextureCache& textures, OverlayCache& overlay
 // The screen rects the widgets will cover with opaque colour, whatever is
 // drawn under them.
 void CoveredByWidgets(OverlayCache& overlays, std::vector<Rect>& out);
+// What the drawn widgets' shades (translucent plain fills over all of
+// `rect`, a dialog's dimming) do to whatever lies beneath them there, as one
+// colour with its alpha; alpha 0 when nothing shades it.
+Color DimOver(const Rect& rect);
 void DrawBusySpinner(QuadBatch& batch, TextureCache& textures, int width, int height, float seconds);
 
 }  // namespace rookshot::gl

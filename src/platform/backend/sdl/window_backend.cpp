@@ -202,7 +202,8 @@ void WindowBackend::Impl::RenderGui(const void* drawData) {
   imgui.Render(drawData, frameWidth, frameHeight, &stats);
   quads.Begin(frameWidth, frameHeight, &stats);
   gl::DrawBusySpinner(quads, textures, frameWidth, frameHeight, static_cast<float>(SDL_GetTicks64()) / 1000.0f);
-  gl::DrawAds(quads, *text, frameWidth, frameHeight);
+  gl::DrawAds(quads, textures, *text, frameWidth, frameHeight, [](const Rect& r) { return gl::DimOver(r); });
+  gl::DrawToast(quads, *text, frameWidth, frameHeight);
   if (overlay) DrawOverlay();
   quads.End();
 }
@@ -253,6 +254,7 @@ WindowBackend::WindowBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)
 WindowBackend::~WindowBackend() {
   if (!impl_) return;
   GuiPass::SetBackend({});
+  Application::SetClipboardSink({});
   if (impl_->world != nullptr) {
     impl_->world->SetPhaseHandler(FramePhase::kInput, nullptr);
     impl_->world->SetPhaseHandler(FramePhase::kRender, nullptr);
@@ -345,6 +347,7 @@ void WindowBackend::Install(World& world, std::function<void(bool paused)> onPau
   impl.world = &world;
   impl.onPause = std::move(onPause);
   Application::SetHeadless(false);
+  Application::SetClipboardSink([](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
   impl.UpdateScreen();
   world.SetPhaseHandler(FramePhase::kInput, [&impl] { impl.Poll(); });
   world.SetPhaseHandler(FramePhase::kRender, [&impl] { impl.RenderScene(); });
