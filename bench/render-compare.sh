@@ -77,8 +77,8 @@ cpuOf() { printf '%s\n' "$1" | sed -n 's/^cpu \([0-9.]*\) s.*/\1/p'; }
 awk -v o="$(cpuOf "$ourMenu")" -v b="$(cpuOf "$bareMenu")" -v r="${rate:-unpaced}" -v s=$span \
   -v h="$(cpuOf "$ourHidden")" -v seen="$hidden" 'BEGIN {
     printf "menu cpu paced: ours %.2f s over %d s at %s Hz, bare %.2f s: ratio %.2f (target <= 1.1)\n", o, s, r, b, o / b
-    printf "minimised cpu: %.2f s over %d s = %.2f%% of one core (target <= 2%%)%s\n", h, s, 100 * h / s,
-      seen > 0 ? "" : " (the window never reported hidden)"
+    note = seen + 0 > 0 ? "" : " (the window never reported hidden)"
+    printf "minimised cpu: %.2f s over %d s = %.2f%% of one core (target <= 2%%)%s\n", h, s, 100 * h / s, note
   }'
 latency=$(run "$build/bench/rookshot-bench-render" --latency || true)
 printf '%s\n' "$latency"
