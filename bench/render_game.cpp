@@ -258,7 +258,8 @@ double ChangedShare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b
     const int d = std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]);
     if (d > 24) ++changed;
   }
-  return static_cast<double>(changed) / static_cast<double>(a.size() / 4);
+  const size_t pixels = a.size() / 4;
+  return static_cast<double>(changed) / static_cast<double>(pixels);
 }
 
 SDL_Event MouseButton(bool down, int x, int y) {
@@ -380,7 +381,8 @@ int RunLatency(const GameViewOptions& options) {
     return 1;
   }
   // A drag across the field, from a point clear of the buttons: the view turns.
-  const auto [dx, dy] = window({Screen::width() * 0.4f, Screen::height() * 0.45f});
+  const auto [dx, dy] =
+      window({static_cast<float>(Screen::width()) * 0.4f, static_cast<float>(Screen::height()) * 0.45f});
   SDL_Event down = MouseButton(true, dx, dy);
   SDL_PushEvent(&down);
   game.Frame();

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "platform/application.h"
@@ -47,8 +48,8 @@ double Median(std::vector<double> values) {
 double WindowBackend::Impl::DisplayPeriod() {
   if (refreshHz <= 0) {
     SDL_DisplayMode mode{};
-    refreshHz = SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
-                                                                                     : kUnknownRefreshHz;
+    refreshHz =
+        SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : kUnknownRefreshHz;
   }
   return 1.0 / refreshHz;
 }
@@ -81,8 +82,8 @@ void WindowBackend::Impl::Pace() {
       const SwapWait found = median < display * kWaitingShare ? SwapWait::kDoesNot : SwapWait::kWaits;
       if (found != swapWait) {
         if (found == SwapWait::kDoesNot) {
-          Log("window: the swap does not wait for the display (", static_cast<int>(median * 1e4) / 10.0,
-              " ms a frame); frames paced to ", static_cast<int>(1.0 / step + 0.5), " Hz");
+          Log("window: the swap does not wait for the display (", static_cast<double>(std::lround(median * 1e4)) / 10.0,
+              " ms a frame); frames paced to ", std::lround(1.0 / step), " Hz");
         } else {
           Log("window: the swap waits for the display; frames follow it");
         }
@@ -106,7 +107,8 @@ void WindowBackend::Impl::Pace() {
     paceFrames = 0;
   }
   const auto at = [&](int64_t n) {
-    return paceOrigin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(step * n));
+    return paceOrigin +
+           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(step * static_cast<double>(n)));
   };
   ++paceFrames;
   if (now > at(paceFrames + 1)) {
