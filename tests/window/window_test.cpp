@@ -33,6 +33,7 @@
 #include "platform/screen.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
+#include "platform/service_clock.h"
 #include "platform/world.h"
 
 namespace rookshot {
@@ -786,6 +787,58 @@ TEST_F(WindowManagerTest, AMinimisedWindowPausesSleepsAndComesBackWhereItWas) {
   int w = 0, h = 0;
   EXPECT_FALSE(window_->ReadPixels(&w, &h).empty());
   EXPECT_GT(window_->LastFrame().frameMs, 0);
+}
+
+// Where the swap does not wait (this virtual display has no vsync), frames
+// are held to the display's rate once that is measured, or to max-fps at
+// once; max-fps 0 and fixed-step runs are never held. Only lower bounds on
+// time: a slow machine makes frames later, never sooner.
+TEST(WindowPacingTest, FramesAreHeldToTheirRateOnlyWherePacingApplies) {
+  SetLogToStderr(false);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  struct Case {
+    const char* name;
+    int maxFps;
+    bool fixedStep;
+    double rate;  // 0: unpaced
+  };
+  const Case cases[] = {
+      {"the display's rate, 60 Hz unknown", WindowConfig::kDisplayRate, false, 60},
+      {"max-fps 30", 30, false, 30},
+      {"max-fps 0", 0, false, 0},
+      {"a fixed-step run", WindowConfig::kDisplayRate, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowConfig config;
+    config.width = 64;  // frames far cheaper than a refresh
+    config.height = 64;
+    config.vsync = false;
+    config.maxFps = c.maxFps;
+    std::string why;
+    auto window = WindowBackend::Open(config, &why);
+    if (!window) GTEST_SKIP() << why;
+    World world;
+    window->Install(world, nullptr);
+    ServiceClock::UseGameClock(c.fixedStep);
+    LogCapture log;
+    const auto frames = [&](int count) {
+      for (int i = 0; i < count; ++i) {
+        world.RunFrame(1.0 / 60.0);
+        window->Present();
+      }
+    };
+    frames(30);  // long enough to measure the swap
+    const auto start = std::chrono::steady_clock::now();
+    frames(31);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ServiceClock::UseGameClock(false);
+    if (c.rate > 0) EXPECT_GE(seconds, 30 / c.rate * 0.95) << "30 frame intervals at " << c.rate << " Hz";
+    // The measured decision is said once, and only where it was measured.
+    const bool measured = c.rate > 0 && c.maxFps == WindowConfig::kDisplayRate;
+    EXPECT_EQ(log.Count("window: the swap does not wait for the display"), measured ? 1 : 0);
+  }
+  SetLogToStderr(true);
 }
 
 TEST(ShaderTest, EveryShaderBuildsAsGlslEs300) {
