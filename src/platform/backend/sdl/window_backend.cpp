@@ -37,6 +37,7 @@
 #include "platform/backend/sdl/text_renderer.h"
 #include "platform/backend/sdl/widget_renderer.h"
 #include "platform/backend/sdl/window_impl.h"
+#include "platform/backend/sdl/x11_window.h"
 #include "platform/game_object.h"
 #include "platform/gui.h"
 #include "platform/input.h"
@@ -336,6 +337,12 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const WindowConfig& config, s
     return nullptr;
   }
   SDL_GL_MakeCurrent(impl->window, impl->context);
+  // With no window manager nothing makes the window full screen: it is
+  // laid over the display by hand instead, as F11 does.
+  if (config.fullscreen && !x11::HasWindowManager(impl->window)) {
+    SDL_SetWindowFullscreen(impl->window, 0);
+    impl->ToggleFullscreen();
+  }
   if (SDL_GL_SetSwapInterval(config.vsync ? 1 : 0) != 0 && config.vsync) Log("window: no vsync here");
   if (SDL_Surface* icon = MakeIcon()) {
     SDL_SetWindowIcon(impl->window, icon);
