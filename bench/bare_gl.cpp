@@ -5,7 +5,11 @@
 // camera; version 3 (--game), a whole frame of the game, every pass with
 // the game's own shaders and textures (bare_frame.h).
 //
-//   rookshot-bench-bare FILE [--frames N] [--size WxH]
+//   rookshot-bench-bare FILE [--frames N] [--size WxH] [--paced HZ]
+//
+// --paced sleeps each frame to a grid of deadlines at that rate, the way
+// the game paces where the swap does not wait: the yardstick for the
+// game's CPU time on a paced menu.
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -16,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bare_frame.h"
@@ -80,12 +85,19 @@ Mat ViewProj(float aspect) {
   return Multiply(p, Multiply(rot, move));
 }
 
+int gPacedHz = 0;
+
 // Times `frames` frames of `draw` and prints the figures, then closes.
 int Run(SDL_Window* window, SDL_GLContext context, int frames, std::chrono::steady_clock::time_point processStart,
         const std::function<void()>& draw, int drawCalls, int64_t triangles) {
   std::vector<double> ms;
   double firstFrameMs = 0;
+  const auto origin = std::chrono::steady_clock::now();
   for (int i = 0; i < frames; ++i) {
+    if (gPacedHz > 0 && i > 0) {
+      std::this_thread::sleep_until(origin + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                 std::chrono::duration<double>(static_cast<double>(i) / gPacedHz)));
+    }
     const auto start = std::chrono::steady_clock::now();
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) {
@@ -108,13 +120,14 @@ int Run(SDL_Window* window, SDL_GLContext context, int frames, std::chrono::stea
 int main(int argc, char** argv) {
   const auto processStart = std::chrono::steady_clock::now();
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s FILE [--frames N] [--size WxH]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s FILE [--frames N] [--size WxH] [--paced HZ]\n", argv[0]);
     return 2;
   }
   int frames = 600, width = 1280, height = 720;
   for (int i = 2; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(1, std::atoi(argv[i + 1]));
     if (std::strcmp(argv[i], "--size") == 0) std::sscanf(argv[i + 1], "%dx%d", &width, &height);
+    if (std::strcmp(argv[i], "--paced") == 0) gPacedHz = std::max(0, std::atoi(argv[i + 1]));
   }
   std::ifstream in(argv[1], std::ios::binary);
   char magic[4] = {};

@@ -8,7 +8,11 @@
 # is held against the plain bare program of the first run, which opens a
 # window and draws geometry and nothing else; memory in play against the
 # bare program drawing the same frame as the game (it holds the same
-# textures), the plain one's beside it.
+# textures), the plain one's beside it. Then the game as a player runs it:
+# CPU time over 20 s on the paced main menu against the bare program
+# replaying the menu's frame paced to the same rate, CPU time minimised
+# (openbox on the virtual display), and the frames from an input (a menu
+# tap, a drag, a fire press) to its effect on screen.
 #   bench/render-compare.sh [BUILD_DIR]   (default build/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -53,3 +57,30 @@ awk -v s="$(figure "$game" splash "first frame")" -v b="$bareStart" -v l="$(figu
     printf "async load: All_In_One %.1f ms (target <= 300)\n", l
     printf "resident in play (env_1, windowed): %.1f MB, bare on the same frame %.1f MB (target <= bare + 50 = %.1f), plain bare %.1f MB\n", r, br, br + 50, pr
   }'
+
+echo
+echo "== paced, minimised, input latency =="
+# A returning player's store, so the game opens on the main menu; the log
+# says the rate the game paced to, which the bare program then keeps.
+state="$views/state"
+printf 'pref set firstTimePP int 1\npref set firstTimePrivacyPolicy int 1\npref set UnlockLevel int 3\n' >"$views/menu.drive"
+"$build/rookshot" --headless --prefs "$views/menu.db" --drive "$views/menu.drive" >/dev/null
+play() { XDG_STATE_HOME="$state" run bench/window-cpu.sh "$@" "$build/rookshot" --prefs "$views/menu.db"; }
+span=20
+ourMenu=$(play 6 $span)
+rate=$(sed -n 's/.*frames paced to \([0-9]*\) Hz.*/\1/p' "$state/rookshot/rookshot.log" | tail -n 1)
+bareMenu=$(run bench/window-cpu.sh 2 $span "$build/bench/rookshot-bench-bare" "$views/menu.frame" --paced "${rate:-60}" \
+  --frames $(((span + 4) * ${rate:-60})))
+ourHidden=$(play --minimise rookshot 6 $span)
+hidden=$(grep -c 'window: hidden' "$state/rookshot/rookshot.log" || true)
+cpuOf() { printf '%s\n' "$1" | sed -n 's/^cpu \([0-9.]*\) s.*/\1/p'; }
+awk -v o="$(cpuOf "$ourMenu")" -v b="$(cpuOf "$bareMenu")" -v r="${rate:-unpaced}" -v s=$span \
+  -v h="$(cpuOf "$ourHidden")" -v seen="$hidden" 'BEGIN {
+    printf "menu cpu paced: ours %.2f s over %d s at %s Hz, bare %.2f s: ratio %.2f (target <= 1.1)\n", o, s, r, b, o / b
+    note = seen + 0 > 0 ? "" : " (the window never reported hidden)"
+    printf "minimised cpu: %.2f s over %d s = %.2f%% of one core (target <= 2%%)%s\n", h, s, 100 * h / s, note
+  }'
+latency=$(run "$build/bench/rookshot-bench-render" --latency || true)
+printf '%s\n' "$latency"
+frames() { printf '%s\n' "$latency" | sed -n "s/^latency $1: \([0-9]*\) frame.*/\1/p"; }
+echo "input latency: fire $(frames fire), drag $(frames drag), tap $(frames tap) frame(s) (target 1)"

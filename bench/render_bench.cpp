@@ -5,6 +5,7 @@
 //   rookshot-bench-render [--frames N] [--size WxH] [--scene FILE] [--dump FILE] [--views] [--no-shadows]
 //                         [--screenshot PNG]
 //   rookshot-bench-render --game [--frames N] [--size WxH] [--dump DIR] [--screenshot DIR]
+//   rookshot-bench-render --latency [--size WxH]
 //
 // Prints frame ms (median, 99th percentile), draw calls and submitted
 // triangles, start-up to the first presented frame and resident memory.
@@ -14,6 +15,8 @@
 // --game runs the game itself instead (render_game.h): start-up to the
 // splash, the main scene's background load, then each field in play
 // unzoomed and zoomed, a geometry file and a screenshot a view into DIR.
+// --latency counts the frames from an input (a menu tap, a drag, a fire
+// press) pushed into the window's event queue until its effect is drawn.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -83,6 +86,7 @@ int Run(int argc, char** argv) {
   int height = 720;
   bool views = false;
   bool game = false;
+  bool latency = false;
   bool shadows = true;
   std::string scene = std::string(ROOKSHOT_ASSET_DIR) + "/scenes/bench_render.yaml";
   std::string dump;
@@ -99,6 +103,8 @@ int Run(int argc, char** argv) {
       dump = argv[++i];
     } else if (arg == "--game") {
       game = true;
+    } else if (arg == "--latency") {
+      latency = true;
     } else if (arg == "--views") {
       views = true;
     } else if (arg == "--no-shadows") {
@@ -108,12 +114,14 @@ int Run(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: %s [--frames N] [--size WxH] [--scene FILE] [--dump FILE] [--views] [--no-shadows] "
-                   "[--screenshot PNG]\n       %s --game [--frames N] [--size WxH] [--dump DIR] [--screenshot DIR]\n",
-                   argv[0], argv[0]);
+                   "[--screenshot PNG]\n       %s --game [--frames N] [--size WxH] [--dump DIR] [--screenshot DIR]\n"
+                   "       %s --latency [--size WxH]\n",
+                   argv[0], argv[0], argv[0]);
       return 2;
     }
   }
   if (game) return bench::RunGameViews({frames, width, height, dump, screenshot}, processStart);
+  if (latency) return bench::RunLatency({frames, width, height, {}, {}});
   SetLogToStderr(false);
   content::RegisterAll();
   bench::RegisterRenderBenchAssets();

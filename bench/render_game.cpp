@@ -1,6 +1,9 @@
 #include "render_game.h"
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -49,7 +52,7 @@ double MsSince(Clock::time_point start) { return std::chrono::duration<double, s
 // who has accepted the policy and opened every level.
 class WindowedGame {
  public:
-  bool Open(const GameViewOptions& options, std::string* error) {
+  bool Open(const GameViewOptions& options, std::string* error, bool readFrames = false) {
     Random::InitState(1);
     // The tables first, so the figure is the content's alone.
     RegisterEverything({.content = false});
@@ -75,7 +78,9 @@ class WindowedGame {
     config.width = options.width;
     config.height = options.height;
     config.vsync = false;
-    config.keepFrames = !options.screenshotDir.empty();
+    // Every frame as fast as it goes: the figures are the frame's work.
+    config.maxFps = 0;
+    config.keepFrames = readFrames || !options.screenshotDir.empty();
     step = Clock::now();
     window_ = WindowBackend::Open(config, error);
     windowMs = MsSince(step);
@@ -214,6 +219,14 @@ int RunGameViews(const GameViewOptions& options, std::chrono::steady_clock::time
     return 2;
   }
   std::printf("async load: All_In_One %.1f ms over %d frames\n", MsSince(loadStart), loadFrames);
+  if (!options.dumpDir.empty()) {
+    // The menu as the bare program replays it for the paced CPU figure.
+    if (!game.Drive("frames 30\n")) return 1;
+    SubmittedFrame frame;
+    game.window().CaptureNextFrame(&frame);
+    game.Frame();
+    WriteFrame(frame, options.dumpDir + "/menu.frame");
+  }
 
   for (int level = 1; level <= 3; ++level) {
     // The menu's buttons, as a player presses them; later levels start from
@@ -234,6 +247,162 @@ int RunGameViews(const GameViewOptions& options, std::chrono::steady_clock::time
     if (!game.Drive("call GunHandler.Zoom\nframes 2\n")) return 1;
   }
   return 0;
+}
+
+namespace {
+
+// Pixels whose colour moved by more than a rounding step, as a share.
+double ChangedShare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (a.size() != b.size() || a.empty()) return 1;
+  size_t changed = 0;
+  for (size_t i = 0; i + 2 < a.size(); i += 4) {
+    const int d = std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]);
+    if (d > 24) ++changed;
+  }
+  const size_t pixels = a.size() / 4;
+  return static_cast<double>(changed) / static_cast<double>(pixels);
+}
+
+SDL_Event MouseButton(bool down, int x, int y) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.clicks = 1;
+  e.button.x = x;
+  e.button.y = y;
+  return e;
+}
+
+SDL_Event MouseMove(int x, int y, int dx, int dy) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+  e.motion.state = SDL_BUTTON_LMASK;
+  e.motion.x = x;
+  e.motion.y = y;
+  e.motion.xrel = dx;
+  e.motion.yrel = dy;
+  return e;
+}
+
+SDL_Event Key(bool down, SDL_Keycode code) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = code;
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(code);
+  return e;
+}
+
+struct Latency {
+  int frames = -1;  // -1: not drawn within the frames looked at
+  double share = 0;
+  double idle = 0;
+};
+
+// Frames from pushing `input` into the window's event queue until a drawn
+// frame shows it: the first whose change from the frame before stands out
+// of the idle frames' own change (crows, sway, the spinner). 1 is the best
+// a loop can do: the frame that polls the input draws its effect.
+Latency FramesUntilDrawn(WindowedGame& game, std::vector<SDL_Event> input) {
+  int w = 0, h = 0;
+  Latency result;
+  game.Frame();
+  std::vector<uint8_t> previous = game.window().ReadPixels(&w, &h);
+  for (int i = 0; i < 4; ++i) {
+    game.Frame();
+    std::vector<uint8_t> now = game.window().ReadPixels(&w, &h);
+    result.idle = std::max(result.idle, ChangedShare(previous, now));
+    previous = std::move(now);
+  }
+  for (SDL_Event& e : input) SDL_PushEvent(&e);
+  const double threshold = std::max(result.idle * 3, result.idle + 0.01);
+  for (int frame = 1; frame <= 10; ++frame) {
+    game.Frame();
+    std::vector<uint8_t> now = game.window().ReadPixels(&w, &h);
+    const double share = ChangedShare(previous, now);
+    previous = std::move(now);
+    if (share > threshold) {
+      result.frames = frame;
+      result.share = share;
+      return result;
+    }
+  }
+  return result;
+}
+
+void PrintLatency(const char* what, const Latency& l) {
+  if (l.frames < 0) {
+    std::printf("latency %s: not drawn within 10 frames (idle frames change %.2f%% of pixels)\n", what, l.idle * 100);
+    return;
+  }
+  std::printf("latency %s: %d frame%s (%.2f%% of pixels changed; idle frames change %.2f%%)\n", what, l.frames,
+              l.frames == 1 ? "" : "s", l.share * 100, l.idle * 100);
+}
+
+}  // namespace
+
+int RunLatency(const GameViewOptions& options) {
+  SetLogToStderr(false);
+  WindowedGame game;
+  std::string error;
+  if (!game.Open(options, &error, true)) {
+    std::fprintf(stderr, "rookshot-bench-render: %s\n", error.c_str());
+    return WindowBackend::kNoDisplayStatus;
+  }
+  if (!game.scenes().LoadSceneNow("Splash")) return 2;
+  for (int i = 0; i < 6000 && game.scenes().ActiveSceneName() != "All_In_One"; ++i) game.Frame();
+  if (!game.Drive("frames 30\n")) return 1;
+  const float scale = Screen::dpiScale() > 0 ? Screen::dpiScale() : 1.0f;
+  const auto window = [scale](Vector2 screen) {
+    return std::pair<int, int>{static_cast<int>(screen.x / scale), static_cast<int>(screen.y / scale)};
+  };
+
+  // A menu tap: the button clicks on release, so the press goes first and
+  // the release is timed; the level panel shows.
+  Button* play = FindBoundButton(World::Current(), "MenuController", "playBtnClickedMenu");
+  if (play == nullptr || play->GetComponent<RectTransform>() == nullptr) {
+    std::fprintf(stderr, "rookshot-bench-render: no play button on the menu\n");
+    return 1;
+  }
+  const auto [px, py] = window(play->GetComponent<RectTransform>()->ScreenRect().center());
+  SDL_Event press = MouseButton(true, px, py);
+  SDL_PushEvent(&press);
+  game.Frame();
+  const Latency tap = FramesUntilDrawn(game, {MouseButton(false, px, py)});
+
+  if (!game.Drive("wait-until active(/Canvas_Menu/Panel_Level) == true max 3\n"
+                  "press MenuController.levelBtnClicked 1\n"
+                  "press MenuController.playBtnClickedLevel\n"
+                  "wait-until active(/Canvas_GamePlay) == true max 5\n"
+                  "seconds 2\n")) {
+    return 1;
+  }
+  // A drag across the field, from a point clear of the buttons: the view turns.
+  const auto [dx, dy] =
+      window({static_cast<float>(Screen::width()) * 0.4f, static_cast<float>(Screen::height()) * 0.45f});
+  SDL_Event down = MouseButton(true, dx, dy);
+  SDL_PushEvent(&down);
+  game.Frame();
+  const Latency drag = FramesUntilDrawn(game, {MouseMove(dx + 120, dy, 120, 0)});
+  SDL_Event up = MouseButton(false, dx + 120, dy);
+  SDL_PushEvent(&up);
+  if (!game.Drive("seconds 1\n")) return 1;
+
+  // A fire press (the keyboard's fire key): the shot, its recoil and the
+  // rifle's fire animation.
+  const Latency fire = FramesUntilDrawn(game, {Key(true, SDLK_SPACE)});
+  SDL_Event release = Key(false, SDLK_SPACE);
+  SDL_PushEvent(&release);
+  game.Frame();
+
+  PrintLatency("tap", tap);
+  PrintLatency("drag", drag);
+  PrintLatency("fire", fire);
+  return tap.frames == 1 && drag.frames == 1 && fire.frames == 1 ? 0 : 1;
 }
 
 }  // namespace rookshot::bench

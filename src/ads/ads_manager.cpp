@@ -124,7 +124,19 @@ void AdsManager::ShowInterstitail() {
 
 void AdsManager::HideAdmobInterstitial() { showAdmobInsterstitial = false; }
 
-void AdsManager::OnApplicationPause(bool paused) { Time::timeScale = paused || IsAlreadyPaused ? 0.0f : 1.0f; }
+void AdsManager::OnApplicationPause(bool paused) {
+  if (paused) {
+    if (!applicationPaused_) scaleBeforePause_ = Time::timeScale;
+    applicationPaused_ = true;
+    Time::timeScale = 0.0f;
+    return;
+  }
+  // Thawing to 1 whatever the game was doing would run the level on under
+  // an open pause box; the scale it left is the one it comes back to.
+  Time::timeScale = IsAlreadyPaused ? 0.0f : scaleBeforePause_;
+  scaleBeforePause_ = 1.0f;
+  applicationPaused_ = false;
+}
 
 void AdsManager::OnDisable() {
   CancelInvoke();

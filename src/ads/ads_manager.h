@@ -50,11 +50,17 @@ class AdsManager final : public Behaviour {
 
   void Awake() override;
   void Start() override;
+  // Paused: the game freezes. Resumed: frozen with IsAlreadyPaused, else
+  // back to the scale it had when paused (1 after a resume with no pause),
+  // so a pause box that was open stays paused under it.
   void OnApplicationPause(bool paused) override;
   void OnDisable() override;
   void OnDestroy() override;
 
  private:
+  float scaleBeforePause_ = 1.0f;
+  bool applicationPaused_ = false;
+
   // Runs on the SDK's thread: only hands the rest to the main loop.
   static void HandleInitCompleteAction(Ref<AdsManager> manager, const InitializationStatus& initstatus);
 

@@ -131,6 +131,21 @@ TEST_F(AdsTest, ResumingTheApplicationThawsTheGameUnlessItWasAlreadyPaused) {
   EXPECT_EQ(Time::timeScale, 0);
 }
 
+// Sent to the background with the pause box open (or in slow motion), the
+// game comes back as it was, not thawed to full speed under the box.
+TEST_F(AdsTest, ResumingTheApplicationGivesBackTheScaleItWasPausedAt) {
+  AdsManager& ads = Manager();
+  for (const float before : {0.0f, 0.25f, 1.0f}) {
+    SCOPED_TRACE(before);
+    Time::timeScale = before;
+    ads.OnApplicationPause(true);
+    EXPECT_EQ(Time::timeScale, 0);
+    ads.OnApplicationPause(true);  // a second pause keeps the first one's scale
+    ads.OnApplicationPause(false);
+    EXPECT_EQ(Time::timeScale, before);
+  }
+}
+
 TEST_F(AdsTest, OffAPhoneTheBannerStaysAtTheBottom) {
   world_->CreateGameObject("Init").AddComponent<AdInitialization>();
   EXPECT_FALSE(AdsManager::BannerAtTop);

@@ -17,6 +17,15 @@ TEST(FrameClockTest, FixedStepsAndCappedRealFrames) {
   EXPECT_NEAR(real.NextFrame(), 0.020, 1e-9);
   t += std::chrono::seconds(5);  // a stall
   EXPECT_DOUBLE_EQ(real.NextFrame(), 0.1);
+
+  // A sleep the clock was told to skip counts for nothing; time after it does.
+  t += std::chrono::seconds(3);
+  FrameClock::SkipUntil(t);
+  t += std::chrono::milliseconds(4);
+  EXPECT_NEAR(real.NextFrame(), 0.004, 1e-9);
+  FrameClock::SkipUntil(t - std::chrono::seconds(1));  // already past: no effect
+  t += std::chrono::milliseconds(16);
+  EXPECT_NEAR(real.NextFrame(), 0.016, 1e-9);
 }
 
 }  // namespace

@@ -23,6 +23,8 @@
 #include "platform/backend/sdl/mesh_lod.h"
 #include "platform/backend/sdl/shader_program.h"
 #include "platform/backend/sdl/window_backend.h"
+#include "platform/backend/sdl/x11_window.h"
+#include "platform/frame_clock.h"
 #include "platform/game_object.h"
 #include "platform/gui.h"
 #include "platform/host/event_system.h"
@@ -34,6 +36,7 @@
 #include "platform/render.h"
 #include "platform/screen.h"
 #include "platform/ui.h"
+#include "platform/service_clock.h"
 #include "platform/world.h"
 
 namespace rookshot {
@@ -501,22 +504,29 @@ TEST_F(AdsDrawingTest, ABannerIsALabelledStripAtItsEdge) {
 // A word the [window] section does not know keeps the default and is
 // reported where it was written, never read as false.
 TEST(WindowConfigTest, SwitchesReadTheirWordsAndReportTheRestWithTheirLine) {
+  constexpr int kDisplay = WindowConfig::kDisplayRate;
   struct Case {
     const char* line;
     bool vsync;
     bool fullscreen;
     bool shadows;
+    int maxFps;
     const char* logged;  // empty: nothing
   };
   const Case cases[] = {
-      {"", true, false, true, ""},
-      {"vsync = false", false, false, true, ""},
-      {"fullscreen = yes", true, true, true, ""},
-      {"shadows = off", true, false, false, ""},
-      {"shadows = 0", true, false, false, ""},
-      {"vsync = maybe", true, false, true, "settings.ini:2: vsync must be true or false, got 'maybe'"},
-      {"shadows = nope", true, false, true, "settings.ini:2: shadows must be true or false, got 'nope'"},
-      {"vsynch = false", true, false, true, "settings.ini:2: unknown window key 'vsynch'"},
+      {"", true, false, true, kDisplay, ""},
+      {"vsync = false", false, false, true, kDisplay, ""},
+      {"fullscreen = yes", true, true, true, kDisplay, ""},
+      {"shadows = off", true, false, false, kDisplay, ""},
+      {"shadows = 0", true, false, false, kDisplay, ""},
+      {"max-fps = 30", true, false, true, 30, ""},
+      {"max-fps = 0", true, false, true, 0, ""},
+      {"vsync = maybe", true, false, true, kDisplay, "settings.ini:2: vsync must be true or false, got 'maybe'"},
+      {"shadows = nope", true, false, true, kDisplay, "settings.ini:2: shadows must be true or false, got 'nope'"},
+      {"vsynch = false", true, false, true, kDisplay, "settings.ini:2: unknown window key 'vsynch'"},
+      {"max-fps = -1", true, false, true, kDisplay, "settings.ini:2: max-fps must be a whole number from 0"},
+      {"max-fps = 60fps", true, false, true, kDisplay, "settings.ini:2: max-fps must be a whole number from 0"},
+      {"max-fps = 100000", true, false, true, kDisplay, "settings.ini:2: max-fps must be a whole number from 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -526,6 +536,7 @@ TEST(WindowConfigTest, SwitchesReadTheirWordsAndReportTheRestWithTheirLine) {
     EXPECT_EQ(config.vsync, c.vsync);
     EXPECT_EQ(config.fullscreen, c.fullscreen);
     EXPECT_EQ(config.shadows, c.shadows);
+    EXPECT_EQ(config.maxFps, c.maxFps);
     if (*c.logged == '\0') {
       EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
     } else {
@@ -679,6 +690,169 @@ TEST_F(WindowTest, ABottomRightButtonStaysInTheCornerAfterAResize) {
 }
 
 // Each shader pair also compiles and links as GLSL ES 3.00, as on a phone.
+using Clock = std::chrono::steady_clock;
+
+class PauseRecorder : public Behaviour {
+ public:
+  static constexpr const char* kTypeName = "WindowManagerTestPauses";
+  static void Declare(TypeDecl<PauseRecorder>& d) { d.Base<Behaviour>(); }
+  void OnApplicationPause(bool paused) override { heard.push_back(paused); }
+  void Update() override { ++updates; }
+  std::vector<bool> heard;
+  int updates = 0;
+};
+
+// The window against the X server and its window manager: full screen
+// that always fits the window it draws into, and a minimised window that
+// pauses the game and sleeps. Run on the bare display here, and under
+// openbox by window.with_manager (minimising needs a manager).
+class WindowManagerTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (!window_) return;
+    sdl_ = SDL_GL_GetCurrentWindow();
+    window_->Install(*world_, [this](bool paused) { world_->ApplicationPause(paused); });
+    recorder_ = &world_->CreateGameObject("Recorder").AddComponent<PauseRecorder>();
+    Frames(3);
+  }
+
+  // Frames until `done`, giving the X server and its manager some seconds.
+  template <typename Done>
+  bool FramesUntil(Done done) {
+    const auto until = Clock::now() + std::chrono::seconds(3);
+    while (!done() && Clock::now() < until) {
+      Frames();
+      SDL_Delay(5);
+    }
+    return done();
+  }
+  void PressF11() {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = SDL_GetWindowID(sdl_);
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = SDLK_F11;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+  }
+  // The drawn frame's size and the window's as the X server has it.
+  bool FrameFitsWindow(int* frameW, int* frameH, int* realW, int* realH) {
+    (void)window_->ReadPixels(frameW, frameH);
+    return x11::RealWindowSize(sdl_, realW, realH) && *frameW == *realW && *frameH == *realH;
+  }
+
+  SDL_Window* sdl_ = nullptr;
+  PauseRecorder* recorder_ = nullptr;
+};
+
+// F11 on and off twice: after each toggle settles, the frame drawn is the
+// window's real size; on and off again the window is back where it began.
+// With no manager the window covers the display itself.
+TEST_F(WindowManagerTest, FullScreenOnAndOffAlwaysDrawsTheWindowsRealSize) {
+  int startW = 0, startH = 0;
+  if (!x11::RealWindowSize(sdl_, &startW, &startH)) GTEST_SKIP() << "not an X11 display";
+  const bool managed = x11::HasWindowManager(sdl_);
+  SDL_Rect display{};
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+  for (int toggle = 1; toggle <= 4; ++toggle) {
+    SCOPED_TRACE("toggle " + std::to_string(toggle) + (managed ? " with a window manager" : " on a bare X server"));
+    PressF11();
+    const bool full = toggle % 2 == 1;
+    int fw = 0, fh = 0, rw = 0, rh = 0;
+    // Settled: the server's size is the one asked for, and stays.
+    ASSERT_TRUE(FramesUntil([&] {
+      return x11::RealWindowSize(sdl_, &rw, &rh) && (full ? rw == display.w && rh == display.h : rw == startW && rh == startH);
+    })) << "the window is " << rw << "x" << rh;
+    Frames(3);
+    EXPECT_TRUE(FrameFitsWindow(&fw, &fh, &rw, &rh)) << "drew " << fw << "x" << fh << " into " << rw << "x" << rh;
+  }
+}
+
+// Minimised, the game pauses once (hooks, then sleep without drawing) and
+// its clock does not run on; restored, it resumes once and draws again.
+TEST_F(WindowManagerTest, AMinimisedWindowPausesSleepsAndComesBackWhereItWas) {
+  if (!x11::HasWindowManager(sdl_)) GTEST_SKIP() << "minimising needs a window manager";
+  ASSERT_TRUE(recorder_->heard.empty());
+  SDL_MinimizeWindow(sdl_);
+  ASSERT_TRUE(FramesUntil([&] { return !recorder_->heard.empty(); })) << "the manager never hid the window";
+  EXPECT_EQ(recorder_->heard, std::vector<bool>{true});
+
+  // Hidden: a frame of the loop sleeps instead of drawing, and the sleep is
+  // no frame time for the real clock.
+  FrameClock real = FrameClock::Real();
+  real.NextFrame();
+  const int updates = recorder_->updates;
+  const auto before = Clock::now();
+  Frames(2);
+  EXPECT_GT(Clock::now() - before, std::chrono::milliseconds(200)) << "a hidden window slept";
+  EXPECT_LT(real.NextFrame(), 0.05) << "the time asleep counted as frame time";
+  EXPECT_EQ(recorder_->updates, updates + 2);
+  EXPECT_EQ(recorder_->heard, std::vector<bool>{true}) << "one pause for focus lost and hidden together";
+
+  SDL_RestoreWindow(sdl_);
+  ASSERT_TRUE(FramesUntil([&] { return recorder_->heard.size() >= 2; })) << "the manager never showed the window";
+  EXPECT_EQ(recorder_->heard, (std::vector<bool>{true, false}));
+  Frames(2);
+  int w = 0, h = 0;
+  EXPECT_FALSE(window_->ReadPixels(&w, &h).empty());
+  EXPECT_GT(window_->LastFrame().frameMs, 0);
+}
+
+// Where the swap does not wait (this virtual display has no vsync), frames
+// are held to the display's rate once that is measured, or to max-fps at
+// once; max-fps 0 and fixed-step runs are never held. Only lower bounds on
+// time: a slow machine makes frames later, never sooner.
+TEST(WindowPacingTest, FramesAreHeldToTheirRateOnlyWherePacingApplies) {
+  SetLogToStderr(false);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  struct Case {
+    const char* name;
+    int maxFps;
+    bool fixedStep;
+    double rate;  // 0: unpaced
+  };
+  const Case cases[] = {
+      {"the display's rate, 60 Hz unknown", WindowConfig::kDisplayRate, false, 60},
+      {"max-fps 30", 30, false, 30},
+      {"max-fps 0", 0, false, 0},
+      {"a fixed-step run", WindowConfig::kDisplayRate, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowConfig config;
+    config.width = 64;  // frames far cheaper than a refresh
+    config.height = 64;
+    config.vsync = false;
+    config.maxFps = c.maxFps;
+    std::string why;
+    auto window = WindowBackend::Open(config, &why);
+    if (!window) GTEST_SKIP() << why;
+    World world;
+    window->Install(world, nullptr);
+    ServiceClock::UseGameClock(c.fixedStep);
+    LogCapture log;
+    const auto frames = [&](int count) {
+      for (int i = 0; i < count; ++i) {
+        world.RunFrame(1.0 / 60.0);
+        window->Present();
+      }
+    };
+    frames(30);  // long enough to measure the swap
+    const auto start = std::chrono::steady_clock::now();
+    frames(31);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ServiceClock::UseGameClock(false);
+    if (c.rate > 0) EXPECT_GE(seconds, 30 / c.rate * 0.95) << "30 frame intervals at " << c.rate << " Hz";
+    // The measured decision is said once, and only where it was measured.
+    const bool measured = c.rate > 0 && c.maxFps == WindowConfig::kDisplayRate;
+    EXPECT_EQ(log.Count("window: the swap does not wait for the display"), measured ? 1 : 0);
+  }
+  SetLogToStderr(true);
+}
+
 TEST(ShaderTest, EveryShaderBuildsAsGlslEs300) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);

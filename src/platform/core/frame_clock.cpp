@@ -4,6 +4,11 @@
 #include <utility>
 
 namespace rookshot {
+namespace {
+std::chrono::steady_clock::time_point gSkipUntil{};
+}  // namespace
+
+void FrameClock::SkipUntil(std::chrono::steady_clock::time_point until) { gSkipUntil = std::max(gSkipUntil, until); }
 
 FrameClock::FrameClock(double step, Now now) : step_(step), now_(std::move(now)) {}
 
@@ -20,6 +25,7 @@ double FrameClock::NextFrame() {
     last_ = now;
     return kHeadlessStep;
   }
+  last_ = std::max(last_, std::min(gSkipUntil, now));
   const double elapsed = std::chrono::duration<double>(now - last_).count();
   last_ = now;
   return std::clamp(elapsed, 0.0, kLongestFrame);

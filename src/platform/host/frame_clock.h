@@ -23,6 +23,11 @@ class FrameClock {
   // The length of the frame about to run.
   double NextFrame();
 
+  // Time up to `until` belongs to no frame: every real clock times its next
+  // frame from there at the latest (a window that slept while hidden, so
+  // the game does not run on by the time nobody saw). Main thread only.
+  static void SkipUntil(std::chrono::steady_clock::time_point until);
+
  private:
   FrameClock(double step, Now now);
 

@@ -12,6 +12,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -35,6 +36,7 @@
 #include "platform/backend/sdl/text_renderer.h"
 #include "platform/backend/sdl/widget_renderer.h"
 #include "platform/backend/sdl/window_impl.h"
+#include "platform/backend/sdl/x11_window.h"
 #include "platform/game_object.h"
 #include "platform/gui.h"
 #include "platform/host/automation.h"
@@ -64,6 +66,19 @@ bool ReadWindowFlag(std::string_view key, std::string_view value, bool& out, std
     *why = std::string(key) + " must be true or false, got '" + std::string(value) + "'";
     return false;
   }
+  return true;
+}
+
+// A whole number of frames a second, 0 for unpaced; past a thousand a
+// sleep cannot hold it anyway.
+bool ReadMaxFps(std::string_view value, int& out, std::string* why) {
+  int fps = -1;
+  const auto [end, fault] = std::from_chars(value.data(), value.data() + value.size(), fps);
+  if (fault != std::errc() || end != value.data() + value.size() || fps < 0 || fps > 1000) {
+    *why = "max-fps must be a whole number from 0 (unpaced) to 1000, got '" + std::string(value) + "'";
+    return false;
+  }
+  out = fps;
   return true;
 }
 
@@ -111,11 +126,13 @@ std::string ProbeGlVersion() {
 
 WindowConfig WindowConfig::FromSettings(const Settings& settings) {
   WindowConfig config;
+  config.maxFps = kDisplayRate;
   ApplySettingsSection(settings, "window", [&config](std::string_view key, std::string_view value, std::string* why) {
     if (key == "vsync") return ReadWindowFlag(key, value, config.vsync, why);
     if (key == "fullscreen") return ReadWindowFlag(key, value, config.fullscreen, why);
     if (key == "shadows") return ReadWindowFlag(key, value, config.shadows, why);
-    *why = "unknown window key '" + std::string(key) + "' (known: vsync, fullscreen, shadows)";
+    if (key == "max-fps") return ReadMaxFps(value, config.maxFps, why);
+    *why = "unknown window key '" + std::string(key) + "' (known: vsync, fullscreen, shadows, max-fps)";
     return false;
   });
   return config;
@@ -174,6 +191,7 @@ void WindowBackend::Impl::EnsureFrameBuffer() {
 }
 
 void WindowBackend::Impl::RenderScene() {
+  if (hidden) return;
   UpdateScreen();
   EnsureFrameBuffer();
   stats = {};
@@ -191,6 +209,7 @@ void WindowBackend::Impl::DrawPendingScene(const std::vector<Rect>& covered) {
 }
 
 void WindowBackend::Impl::RenderGui(const void* drawData) {
+  if (hidden) return;
   std::vector<Rect> covered;
   gl::CoveredByWidgets(overlays, covered);
   imgui.Covered(drawData, covered);
@@ -322,6 +341,12 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const WindowConfig& config, s
     return nullptr;
   }
   SDL_GL_MakeCurrent(impl->window, impl->context);
+  // With no window manager nothing makes the window full screen: it is
+  // laid over the display by hand instead, as F11 does.
+  if (config.fullscreen && !x11::HasWindowManager(impl->window)) {
+    SDL_SetWindowFullscreen(impl->window, 0);
+    impl->ToggleFullscreen();
+  }
   if (SDL_GL_SetSwapInterval(config.vsync ? 1 : 0) != 0 && config.vsync) Log("window: no vsync here");
   if (SDL_Surface* icon = MakeIcon()) {
     SDL_SetWindowIcon(impl->window, icon);
@@ -337,6 +362,7 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const WindowConfig& config, s
     return nullptr;
   }
   impl->scene.shadows = impl->scene.shadows && config.shadows;
+  impl->maxFps = config.maxFps;
   impl->UpdateScreen();
   impl->EnsureFrameBuffer();
   return std::unique_ptr<WindowBackend>(new WindowBackend(std::move(impl)));
@@ -368,6 +394,10 @@ void WindowBackend::Install(World& world, std::function<void(bool paused)> onPau
 
 void WindowBackend::Present() {
   Impl& impl = *impl_;
+  if (impl.hidden) {
+    impl.SleepWhileHidden();
+    return;
+  }
   impl.EnsureFrameBuffer();
   impl.DrawPendingScene({});
   if (impl.screenshotPending) {
@@ -397,6 +427,7 @@ void WindowBackend::Present() {
   SDL_GL_SwapWindow(impl.window);
   impl.textures.EndFrame();
   impl.sweep.AfterFrame(impl.textures, impl.world);
+  impl.Pace();
 
   const auto now = std::chrono::steady_clock::now();
   impl.last.drawCalls = impl.stats.drawCalls;

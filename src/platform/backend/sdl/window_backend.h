@@ -12,6 +12,12 @@
 // Keys of its own: F11 or Alt+Enter toggle full screen, F12 saves a
 // screenshot to $XDG_PICTURES_DIR (else ~/Pictures) as rookshot-*.png, F3
 // shows the frame-time overlay.
+//
+// Minimised or hidden, the window pauses the application (the pause hooks
+// run, the preferences are saved, sound is held), draws nothing and sleeps
+// until it is shown again; the time asleep is no frame time. Focus lost
+// alone pauses the same way but keeps drawing, since the window is still
+// on screen.
 #pragma once
 
 #include <chrono>
@@ -44,7 +50,15 @@ struct WindowConfig {
   // the cost of the copy; otherwise frames go straight to the window and
   // only F12 screenshots, taken before the frame is shown, can read them.
   bool keepFrames = false;
-  // The [window] section: vsync, fullscreen, shadows (true / false).
+  // Frames a second at most, slept for where the swap does not wait for
+  // the display (measured): kDisplayRate paces to the display's refresh
+  // (60 Hz when it does not say), 0 leaves frames unpaced. A vsync that
+  // waits is kept; a lower cap sleeps on top of it. Fixed-step runs (drive
+  // scripts, the autopilot) are never paced. Tools and tests open unpaced.
+  static constexpr int kDisplayRate = -1;
+  int maxFps = 0;
+  // The [window] section: vsync, fullscreen, shadows (true / false) and
+  // max-fps (a number; 0 unpaced; absent: the display's rate).
   static WindowConfig FromSettings(const Settings& settings);
 };
 

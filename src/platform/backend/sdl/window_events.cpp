@@ -1,7 +1,8 @@
 // The SDL platform side of the window: its events into Input (mouse, touch,
-// keys, controllers), focus, full screen, and when the screen may sleep.
+// keys, controllers), focus and visibility, full screen, and when the
+// screen may sleep.
 //
-//   Focus and keys   focus pauses the game; the backend's own keys
+//   Focus and keys   focus lost or the window hidden pauses the game; the backend's own keys
 //   Pointers         touch fingers as pointers
 //   Controllers      triggers and the right stick
 //   Events           one SDL event into Input
@@ -14,7 +15,9 @@
 #include "platform/application.h"
 #include "platform/backend/sdl/input_map.h"
 #include "platform/backend/sdl/window_impl.h"
+#include "platform/backend/sdl/x11_window.h"
 #include "platform/input.h"
+#include "platform/log.h"
 #include "platform/screen.h"
 
 namespace rookshot {
@@ -32,17 +35,48 @@ Vector2 WindowBackend::Impl::ToScreen(float x, float y) const {
   return {x * s, y * s};
 }
 
-void WindowBackend::Impl::SetFocus(bool now) {
-  if (now == focused) return;
-  focused = now;
-  if (mixer != nullptr) mixer->HoldAll(!now);
-  if (onPause) onPause(!now);
+// As a phone sends a game to the background: the pause hooks run (the
+// preferences reach the disk) and sound is held. Focus lost alone pauses
+// too, as players expect of a desktop game they switch away from; only a
+// hidden window also stops drawing (Present).
+void WindowBackend::Impl::FollowPause() {
+  const bool now = !focused || hidden;
+  if (now == paused) return;
+  paused = now;
+  if (mixer != nullptr) mixer->HoldAll(now);
+  if (onPause) onPause(now);
+}
+
+void WindowBackend::Impl::ReadVisibility() {
+  const bool now = (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+  if (now == hidden) return;
+  hidden = now;
+  Log(now ? "window: hidden; nothing is drawn until it is shown" : "window: shown");
 }
 
 void WindowBackend::Impl::ToggleFullscreen() {
-  const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  const bool full = plainFullscreen || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (plainFullscreen) {
+    plainFullscreen = false;
+    SDL_SetWindowSize(window, windowed.w, windowed.h);
+    SDL_SetWindowPosition(window, windowed.x, windowed.y);
+  } else if (!full && !x11::HasWindowManager(window)) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &bounds) == 0) {
+      SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+      SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+      plainFullscreen = true;
+      SDL_SetWindowPosition(window, bounds.x, bounds.y);
+      SDL_SetWindowSize(window, bounds.w, bounds.h);
+    }
+  } else {
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+  // The X server answers the move and resize as events; the next frame
+  // is drawn at the size it settled on.
+  SDL_PumpEvents();
   UpdateScreen();
+  RestartPacing();
 }
 
 void WindowBackend::Impl::OnKey(const SDL_KeyboardEvent& key, bool down) {
@@ -110,9 +144,11 @@ void WindowBackend::Impl::Handle(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) Application::Quit();
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SetFocus(false);
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SetFocus(true);
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused = false;
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused = true;
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreen();
+      if (e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) RestartPacing();
+      ReadVisibility();
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -206,6 +242,7 @@ void WindowBackend::Impl::FollowSleepTimeout() {
 void WindowBackend::Impl::Poll() {
   SDL_Event e;
   while (SDL_PollEvent(&e) != 0) Handle(e);
+  FollowPause();
   QueueStick();
   FollowSleepTimeout();
 }

@@ -1,11 +1,13 @@
-// The window backend's state, shared by its two sides: the SDL platform
-// side (window_events.cpp: events, focus, controllers, screen sleep) and the
-// GL side (window_backend.cpp: opening, frame composition, presenting).
-// Private to this folder.
+// The window backend's state, shared by its sides: the SDL platform side
+// (window_events.cpp: events, focus, visibility, controllers, screen sleep,
+// full screen), the GL side (window_backend.cpp: opening, frame
+// composition, presenting) and pacing (window_pacing.cpp: when the next
+// frame may start). Private to this folder.
 //
 //   State     the window, the GL frame, the renderers, input bookkeeping
 //   Drawing   the offscreen frame, the 3D view, the GUI pass, the overlay
-//   Events    SDL events into Input, focus, controllers, screen sleep
+//   Events    SDL events into Input, focus, visibility, controllers, screen sleep
+//   Pacing    the measured swap, the sleep to the next frame, the hidden sleep
 #pragma once
 
 #include <SDL.h>
@@ -65,6 +67,8 @@ struct WindowBackend::Impl {
   std::function<void(bool)> onPause;
   MixerAudioDevice* mixer = nullptr;  // owned by Audio once installed
   bool focused = true;
+  bool hidden = false;  // minimised or unmapped: nothing is drawn
+  bool paused = false;  // the application pause last sent (focus lost or hidden)
 
   std::map<SDL_FingerID, int> fingers;  // SDL finger -> pointer
   std::map<SDL_JoystickID, SDL_GameController*> controllers;
@@ -103,8 +107,16 @@ struct WindowBackend::Impl {
 
   Vector2 ToScreen(float x, float y) const;
 
-  void SetFocus(bool now);
+  // Focus and visibility into one application pause: hooks and sound
+  // follow a change at the end of the input phase.
+  void FollowPause();
+  void ReadVisibility();
+  // SDL's full screen where a window manager does it; with none (a bare X
+  // server) SDL would report the display's size for an unchanged window,
+  // so the window is moved and sized over the display by hand instead.
   void ToggleFullscreen();
+  bool plainFullscreen = false;
+  SDL_Rect windowed{};  // where the window was before a plain full screen
   void OnKey(const SDL_KeyboardEvent& key, bool down);
   void OnFinger(const SDL_TouchFingerEvent& finger, PointerPhase phase);
   void OnTrigger(SDL_JoystickID pad, bool left, float value);
@@ -115,6 +127,30 @@ struct WindowBackend::Impl {
   // or after that many seconds without input.
   void FollowSleepTimeout();
   void Poll();
+
+  // -- Pacing ----------------------------------------------------------------
+
+  int maxFps = 0;  // WindowConfig::maxFps
+  // Whether the swap itself holds frames to the display, as measured over
+  // unslept frames: a vsync that is refused, ignored by a compositor or
+  // missing on a virtual display does not.
+  enum class SwapWait { kUnknown, kWaits, kDoesNot };
+  SwapWait swapWait = SwapWait::kUnknown;
+  std::vector<double> swapIntervals;  // seconds, present to present, unslept
+  double refreshHz = 0;               // 0: read again from the display
+  std::chrono::steady_clock::time_point paceEnd{};     // the last Present's return
+  std::chrono::steady_clock::time_point paceOrigin{};  // of the deadline grid
+  int64_t paceFrames = 0;                              // deadlines since the origin
+  double paceStep = 0;                                 // the grid's seconds a frame
+
+  double DisplayPeriod();
+  // Measure again (the display, the full-screen state or visibility changed).
+  void RestartPacing();
+  // After the swap: sleeps to the next deadline when the frames need it.
+  void Pace();
+  // Instead of a frame while hidden: sleeps until shown, waking now and
+  // then so the loop still hears a quit or an ending signal.
+  void SleepWhileHidden();
 };
 
 }  // namespace rookshot
