@@ -24,6 +24,7 @@
 #include "platform/backend/sdl/window_backend.h"
 #include "platform/gui.h"
 #include "platform/host/automation.h"
+#include "platform/host/event_system.h"
 #include "platform/host/frame_clock.h"
 #include "platform/host/scene_manager.h"
 #include "platform/host/settings.h"

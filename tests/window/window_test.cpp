@@ -24,7 +24,7 @@
 #include "platform/backend/sdl/shader_program.h"
 #include "platform/backend/sdl/window_backend.h"
 #include "platform/backend/sdl/x11_window.h"
-#include "platform/frame_clock.h"
+#include "platform/host/frame_clock.h"
 #include "platform/game_object.h"
 #include "platform/gui.h"
 #include "platform/host/event_system.h"
@@ -36,7 +36,7 @@
 #include "platform/render.h"
 #include "platform/screen.h"
 #include "platform/ui.h"
-#include "platform/service_clock.h"
+#include "platform/host/service_clock.h"
 #include "platform/world.h"
 
 namespace rookshot {

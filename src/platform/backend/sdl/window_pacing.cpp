@@ -16,9 +16,9 @@
 
 #include "platform/application.h"
 #include "platform/backend/sdl/window_impl.h"
-#include "platform/frame_clock.h"
+#include "platform/host/frame_clock.h"
 #include "platform/log.h"
-#include "platform/service_clock.h"
+#include "platform/host/service_clock.h"
 
 namespace rookshot {
 namespace {
