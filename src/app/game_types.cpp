@@ -15,6 +15,7 @@
 #include "gameplay/dummy_target.h"
 #include "gameplay/game_controller.h"
 #include "gameplay/game_play_btn_handler.h"
+#include "gameplay/gun_figures.h"
 #include "gameplay/hit_zones.h"
 #include "gameplay/kit_hooks.h"
 #include "gameplay/patrol_behavior.h"
@@ -50,6 +51,7 @@ void RegisterGameTypes(TypeRegistry& registry) {
   registry.Add<Hit_Head>();
   registry.Add<changeAnim>();
   registry.Add<WindAmbience>();
+  registry.Add<EquippedGun>();
   // frontend/
   registry.Add<MenuController>();
   registry.Add<lockUnlockLevels>();
