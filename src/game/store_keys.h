@@ -1,5 +1,7 @@
 // The store's keys in the preferences store. The names and encodings are
-// the stored format; no key outside the store reads or writes them.
+// the stored format; no code outside the store writes them. The main game's
+// level set-up reads the equipped indices and the weapon and armour
+// "Bought" keys to put the equipped kit on the player (gameplay/gun_figures.h).
 //
 //   key                          kind    absent reads  written by the store
 //   TotalCash                    int     0             purchases (down), coin packs (up)
