@@ -18,6 +18,7 @@
 #include "gameplay/dummy_target.h"
 #include "gameplay/game_controller.h"
 #include "gameplay/game_play_btn_handler.h"
+#include "gameplay/gun_figures.h"
 #include "gameplay/hit_zones.h"
 #include "gameplay/kit_hooks.h"
 #include "gameplay/patrol_behavior.h"
@@ -58,6 +59,7 @@ void RegisterGameTypes(TypeRegistry& registry) {
   registry.Add<WindAmbience>();
   registry.Add<RunStats>();
   registry.Add<WinPanelStars>();
+  registry.Add<EquippedGun>();
   // frontend/
   registry.Add<MenuController>();
   registry.Add<lockUnlockLevels>();

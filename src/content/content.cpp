@@ -12,6 +12,7 @@
 #include "content/parallel.h"
 #include "content/skies.h"
 #include "content/sounds.h"
+#include "content/rifles.h"
 #include "content/store_art.h"
 #include "content/textures.h"
 #include "content/ui_art.h"
@@ -62,6 +63,7 @@ void RegisterAll() {
                              RegisterMaterials();
                              RegisterMeshes();
                              RegisterClips();
+                             RegisterRifles();
                              RegisterStoreArt();
                              // Draws the interface icons into its own pictures.
                              RegisterClassicArt();

@@ -1,11 +1,10 @@
-// The store's own art: six rifle models, four vests, three medical kits,
+// The store's own art (the rifles are in rifles.cpp): four vests, three medical kits,
 // three ammunition crates, four coin purses, the tinted materials they
 // wear, the backing cards of the item planes, two currency icons and the
 // clip that swings a plane in when the carousel moves.
 //
 // Index
 //   - Materials: flat tints over "white"
-//   - Rifles: one builder, six designs
 //   - Armour, health kits, ammunition, coins
 //   - Cards and icons
 //   - The carousel clip
@@ -14,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "content/canvas.h"
@@ -49,112 +49,72 @@ void Materials() {
   }
 }
 
-// ---- Rifles ------------------------------------------------------------------
-// Muzzle along +x so the model lies across the card; origin at the trigger.
-
-struct RifleSpec {
-  Tile stock;        // atlas tile of the furniture
-  float barrel;      // length ahead of the action
-  float stockDrop;   // how far the butt sits below the bore
-  float scope;       // scope length (0: iron sights)
-  float scopeWidth;  // objective radius
-  int magazine;      // 0 none (internal), 1 box, 2 long box
-  bool bipod;
-  bool brake;        // muzzle brake
-  bool thumbhole;    // skeleton stock
-};
-
-constexpr std::array kRifles{
-    RifleSpec{Tile::kWood, 0.5f, 0.03f, 0, 0, 0, false, false, false},               // field carbine
-    RifleSpec{Tile::kWood, 0.6f, 0.04f, 0.3f, 0.026f, 1, false, false, false},      // hunter
-    RifleSpec{Tile::kGunMetal, 0.62f, 0.02f, 0.34f, 0.03f, 1, true, false, false},  // marksman
-    RifleSpec{Tile::kTrim, 0.7f, 0.05f, 0.38f, 0.034f, 2, true, true, true},        // long-range
-    RifleSpec{Tile::kPoleWood, 0.56f, 0.035f, 0.28f, 0.028f, 1, false, true, false},  // brush gun
-    RifleSpec{Tile::kBarnRed, 0.78f, 0.045f, 0.44f, 0.04f, 2, true, true, true},    // heavy
-};
-
-// A round part along +x.
-void TubeX(MeshBuilder& b, float x0, float x1, float y, float r0, float r1, int sides) {
-  const Place saved = b.place();
-  b.SetPlace(At({x0, y, 0}, {0, 0, -90}));
-  b.Cylinder({}, x1 - x0, r0, r1, sides, true);
-  b.SetPlace(saved);
-}
-
-void Rifle(int index, const RifleSpec& spec) {
-  MeshBuilder b;
-  b.SetUv(TileUv(spec.stock));
-  // Butt, wrist, forend.
-  b.Box({-0.36f, -0.02f - spec.stockDrop, 0}, {0.2f, 0.12f + spec.stockDrop, 0.044f});
-  if (spec.thumbhole) {
-    b.Box({-0.22f, 0.03f, 0}, {0.14f, 0.03f, 0.04f});
-    b.Box({-0.22f, -0.07f - spec.stockDrop, 0}, {0.14f, 0.03f, 0.04f});
-  } else {
-    b.Box({-0.2f, -0.02f - spec.stockDrop * 0.5f, 0}, {0.16f, 0.07f, 0.04f});
-  }
-  b.Box({0.14f, -0.005f, 0}, {0.34f, 0.05f, 0.046f});
-  b.SetUv(TileUv(Tile::kGunMetal));
-  b.Box({0.02f, 0.024f, 0}, {0.26f, 0.038f, 0.036f});
-  b.Box({-0.465f, -0.02f - spec.stockDrop, 0}, {0.014f, 0.13f + spec.stockDrop, 0.048f});
-  TubeX(b, 0.15f, 0.15f + spec.barrel, 0.026f, 0.014f, 0.011f, 10);
-  if (spec.brake) TubeX(b, 0.15f + spec.barrel, 0.2f + spec.barrel, 0.026f, 0.019f, 0.019f, 8);
-  // Trigger and guard.
-  b.Box({0, -0.036f, 0}, {0.008f, 0.03f, 0.006f});
-  b.Box({0.005f, -0.056f, 0}, {0.07f, 0.006f, 0.01f});
-  if (spec.magazine > 0) {
-    const float depth = spec.magazine == 2 ? 0.11f : 0.07f;
-    b.Box({0.07f, -0.02f - depth * 0.5f, 0}, {0.075f, depth, 0.03f});
-  }
-  if (spec.scope > 0) {
-    const float y = 0.09f;
-    const float x0 = -0.06f;
-    const float x1 = x0 + spec.scope;
-    TubeX(b, x0, x1, y, 0.019f, 0.019f, 12);
-    TubeX(b, x1, x1 + 0.07f, y, 0.019f, spec.scopeWidth, 12);
-    TubeX(b, x0 - 0.06f, x0, y, spec.scopeWidth * 0.85f, 0.019f, 12);
-    b.Box({x0 + spec.scope * 0.45f, y + 0.025f, 0}, {0.014f, 0.02f, 0.014f});
-    for (float x : {x0 + 0.04f, x1 - 0.04f}) b.Box({x, 0.058f, 0}, {0.02f, 0.03f, 0.03f});
-    b.SetUv(TileUv(Tile::kLens));
-    TubeX(b, x1 + 0.07f, x1 + 0.072f, y, spec.scopeWidth * 0.9f, spec.scopeWidth * 0.9f, 12);
-  } else {
-    b.Box({0.12f + spec.barrel, 0.05f, 0}, {0.01f, 0.022f, 0.006f});
-    b.Box({-0.04f, 0.052f, 0}, {0.012f, 0.018f, 0.02f});
-  }
-  if (spec.bipod) {
-    b.SetUv(TileUv(Tile::kMetal));
-    for (float z : {-0.03f, 0.03f}) {
-      const Place saved = b.place();
-      b.SetPlace(At({0.26f, -0.02f, z}, {z * 400, 0, -160}));
-      b.Cylinder({}, 0.16f, 0.006f, 0.005f, 6, false);
-      b.SetPlace(saved);
-    }
-  }
-  b.Register("store_rifle_" + std::to_string(index));
-}
-
 // ---- Armour, health kits, ammunition, coins ------------------------------------
 
-// A vest facing the camera (-z): plates, straps, pouches.
+// A vest facing the camera (-z): two front panels over a back panel (the
+// back shows through the V of the neck), a raised chest plate from the
+// second class up; the trim (straps, belt, pouches, buckles) is its own
+// mesh for a darker material.
 void Vest(int index) {
-  MeshBuilder b;
-  const float bulk = 0.04f + 0.012f * static_cast<float>(index);
-  b.Box({0, 0, 0}, {0.42f, 0.5f, bulk});
-  // Shoulder straps and the neck cut-out's edges.
-  for (float x : {-0.15f, 0.15f}) b.Box({x, 0.3f, 0}, {0.09f, 0.12f, bulk * 0.8f});
-  // Rows of pouches grow with the class.
-  for (int row = 0; row < 1 + index / 2; ++row) {
-    for (int col = 0; col < 3; ++col) {
-      b.Box({-0.13f + 0.13f * static_cast<float>(col), -0.14f + 0.13f * static_cast<float>(row), -bulk * 0.5f - 0.02f},
-            {0.1f, 0.1f, 0.04f});
+  const float bulk = 0.035f + 0.01f * static_cast<float>(index);
+  // Outlines in (x, y), drawn as slabs turned to face -z.
+  const auto slab = [](MeshBuilder& b, std::span<const Vector2> outline, float thickness, float z) {
+    const Place saved = b.place();
+    b.SetPlace(At({0, 0, z}, {-90, 0, 0}));
+    b.Slab(outline, thickness);
+    b.SetPlace(saved);
+  };
+  MeshBuilder shell;
+  // The left front panel: hem, side, armhole, shoulder, the V of the neck.
+  const std::array<Vector2, 9> left{Vector2{-0.2f, -0.26f}, {-0.012f, -0.26f}, {-0.012f, 0.02f}, {-0.06f, 0.17f},
+                                    {-0.085f, 0.31f},      {-0.18f, 0.31f},   {-0.19f, 0.22f},  {-0.215f, 0.14f},
+                                    {-0.215f, -0.2f}};
+  std::array<Vector2, 9> right{};
+  for (size_t i = 0; i < left.size(); ++i) right[left.size() - 1 - i] = {-left[i].x, left[i].y};
+  slab(shell, left, bulk, 0);
+  slab(shell, right, bulk, 0);
+  if (index >= 1) {
+    // A plate in a padded carrier over the chest.
+    const std::array<Vector2, 8> plate{Vector2{-0.15f, -0.08f}, {0.15f, -0.08f}, {0.16f, 0.06f},  {0.12f, 0.14f},
+                                       {0.05f, 0.16f},         {-0.05f, 0.16f}, {-0.12f, 0.14f}, {-0.16f, 0.06f}};
+    slab(shell, plate, 0.02f + 0.006f * static_cast<float>(index), -bulk * 0.5f - 0.008f);
+  }
+  shell.Register("store_vest_" + std::to_string(index));
+
+  MeshBuilder trim;
+  const float front = -bulk * 0.5f;
+  // The back panel in the lining's colour, seen through the V of the neck.
+  const std::array<Vector2, 10> back{Vector2{-0.205f, -0.25f}, {0.205f, -0.25f}, {0.205f, 0.1f}, {0.17f, 0.19f},
+                                     {0.16f, 0.3f},         {0.09f, 0.3f},    {-0.09f, 0.3f}, {-0.16f, 0.3f},
+                                     {-0.17f, 0.19f},       {-0.205f, 0.1f}};
+  slab(trim, back, bulk * 0.8f, bulk * 0.9f);
+  if (index == 0) {
+    // Quilted seams across the padded chest; the plate covers it from the
+    // second class up.
+    for (float y : {0.0f, 0.08f, 0.16f}) {
+      for (float x : {-0.11f, 0.11f}) trim.Box({x, y, front - 0.002f}, {0.18f, 0.008f, 0.006f});
     }
   }
-  if (index >= 2) b.Box({0, 0.08f, -bulk * 0.5f - 0.012f}, {0.3f, 0.14f, 0.024f});
+  // Shoulder straps over the top, and the belt round the waist.
+  for (float x : {-0.132f, 0.132f}) trim.Box({x, 0.3f, bulk * 0.45f}, {0.1f, 0.035f, bulk * 2.2f});
+  trim.Box({0, -0.2f, front - 0.006f}, {0.44f, 0.07f, 0.014f});
+  for (float x : {-0.07f, 0.07f}) trim.Box({x, -0.2f, front - 0.016f}, {0.04f, 0.05f, 0.012f});  // buckles
+  // Pouches on the belt, a row more from the third class, each with a flap.
+  const int rows = index >= 2 ? 2 : 1;
+  for (int row = 0; row < rows; ++row) {
+    const float y = -0.13f + 0.1f * static_cast<float>(row);
+    for (int col = 0; col < 3; ++col) {
+      const float x = -0.12f + 0.12f * static_cast<float>(col);
+      trim.Box({x, y, front - 0.03f}, {0.085f, 0.08f, 0.045f});
+      trim.Box({x, y + 0.035f, front - 0.055f}, {0.09f, 0.025f, 0.01f});
+    }
+  }
   if (index == 3) {
     // Collar and shoulder guards.
-    b.Box({0, 0.37f, 0.01f}, {0.3f, 0.06f, bulk + 0.03f});
-    for (float x : {-0.25f, 0.25f}) b.Ellipsoid({x, 0.28f, 0}, {0.07f, 0.05f, 0.09f}, 4, 6, false);
+    trim.Box({0, 0.33f, bulk * 0.6f}, {0.22f, 0.05f, bulk + 0.02f});
+    for (float x : {-0.2f, 0.2f}) trim.Ellipsoid({x, 0.27f, bulk * 0.3f}, {0.06f, 0.05f, 0.08f}, 4, 8, true);
   }
-  b.Register("store_vest_" + std::to_string(index));
+  trim.Register("store_vest_" + std::to_string(index) + "_trim");
 }
 
 void HealthKits() {
@@ -287,7 +247,6 @@ void CarouselClip() {
 
 void RegisterStoreArt() {
   Materials();
-  for (size_t i = 0; i < kRifles.size(); ++i) Rifle(static_cast<int>(i), kRifles[i]);
   for (int i = 0; i < 4; ++i) Vest(i);
   HealthKits();
   Ammunition();

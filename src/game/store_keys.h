@@ -1,6 +1,9 @@
 // The store's keys in the preferences store. The names and encodings are
-// the stored format; outside the store only the coins a win pays touch one
-// of them (TotalCash, which the store reads on open and every frame).
+// the stored format; outside the store only the coins a win pays write one
+// of them (TotalCash, which the store reads on open and every frame). The
+// main game's level set-up reads the equipped indices and the weapon and
+// armour "Bought" keys to put the equipped kit on the player
+// (gameplay/gun_figures.h).
 //
 //   key                          kind    absent reads  written by the store
 //   TotalCash                    int     0             purchases (down), coin packs (up); also raised

@@ -8,6 +8,7 @@
 #include "gameplay/dummy_target.h"
 #include "gameplay/game_play_btn_handler.h"
 #include "gameplay/kill_label.h"
+#include "gameplay/gun_figures.h"
 #include "gameplay/player_settings.h"
 #include "gameplay/run_stats.h"
 #include "platform/application.h"
@@ -180,6 +181,8 @@ void GameController::SetUpLevel(int level) {
   ReplaceCrowGroup(i);
   // Settings changed in the menu reach the rig as the level starts.
   if (GameObject* rig = player.Get()) PlayerSettings::Load().ApplyTo(*rig);
+  // The gun and vest equipped in the store, the gun with its own figures.
+  if (GameObject* rig = player.Get()) EquipRig(*rig);
   if (FPSController* look = fpsController.Get()) look->SetEnabled(true);
   if (const Material* sky = randomSkyBox()) RenderSettings::SetSkybox(sky);
 }
