@@ -10,6 +10,8 @@ packages=(
   libsqlite3-dev libimgui-dev libbullet-dev
   # window backend: window, GL loading, text, sound, font lookup, and fonts
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libfontconfig-dev libstb-dev
+  # full screen on an X server with no window manager asks the server itself
+  libx11-dev
   fonts-dejavu-core fonts-wqy-microhei
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -17,6 +19,8 @@ packages=(
   dpkg-dev file desktop-file-utils appstream
   # window tests and benchmarks: a virtual display with Mesa's software GL
   xvfb xauth libgl1-mesa-dri
+  # minimising and full screen under a window manager, with a real X pointer and keys
+  openbox xdotool
   # fuzzing (the fuzz preset builds with clang's libFuzzer)
   clang libclang-rt-14-dev
 )
