@@ -16,6 +16,7 @@
 #include "gameplay/game_controller.h"
 #include "gameplay/game_play_btn_handler.h"
 #include "gameplay/hit_zones.h"
+#include "gameplay/hud_moments.h"
 #include "gameplay/kit_hooks.h"
 #include "gameplay/patrol_behavior.h"
 #include "gameplay/wind_ambience.h"
@@ -50,6 +51,9 @@ void RegisterGameTypes(TypeRegistry& registry) {
   registry.Add<Hit_Head>();
   registry.Add<changeAnim>();
   registry.Add<WindAmbience>();
+  registry.Add<HudClock>();
+  registry.Add<FieldCleared>();
+  registry.Add<FailCount>();
   // frontend/
   registry.Add<MenuController>();
   registry.Add<lockUnlockLevels>();

@@ -50,7 +50,8 @@ class Canvas : public Behaviour {
         .Field("scaleMode", &Canvas::scaleMode)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .Field("scaleFactor", &Canvas::scaleFactor)
-        .Field("sortingOrder", &Canvas::sortingOrder);
+        .Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("overGui", &Canvas::overGui);
   }
 
   Vector2 referenceResolution{800, 600};
@@ -62,6 +63,9 @@ class Canvas : public Behaviour {
   float scaleFactor = 1;
   // Higher draws on top and gets pointer events first.
   int sortingOrder = 0;
+  // Drawn over the immediate-mode GUI (a HUD that must stay readable over a
+  // scope picture drawn there); such canvases come after all others.
+  bool overGui = false;
 
   // Screen pixels per canvas unit, from Screen::width() / height().
   float Scale() const;
@@ -429,6 +433,9 @@ class EventSystem {
   // The graphics of the last layout in draw order (later draws on top).
   // Valid for the current frame only.
   const std::vector<Graphic*>& DrawList() const { return drawList_; }
+  // Where in DrawList the canvases drawn over the immediate-mode GUI begin
+  // (its size when there are none).
+  size_t OverGuiFrom() const { return overGuiFrom_; }
   // The topmost graphic under a screen point that takes pointer events
   // (active, enabled, raycastTarget, shown alpha > 0), or null.
   Graphic* Raycast(Vector2 screen) const;
@@ -452,6 +459,7 @@ class EventSystem {
 
   std::vector<Node> nodes_;  // draw order
   std::vector<Graphic*> drawList_;
+  size_t overGuiFrom_ = 0;
   std::vector<Selectable*> selectables_;
   std::vector<Press> presses_;
   bool stale_ = false;  // a handler ran since the last layout

@@ -1,4 +1,5 @@
 // Layout of the canvases and delivery of pointer events.
+#include <cstdint>
 #include <algorithm>
 
 #include "platform/game_object.h"
@@ -58,6 +59,7 @@ void EventSystem::Reset() {
   presses_.clear();
   nodes_.clear();
   drawList_.clear();
+  overGuiFrom_ = 0;
   selectables_.clear();
   stale_ = false;
   found_.clear();
@@ -81,14 +83,20 @@ void EventSystem::Layout(World& world) {
   }
   // Stable by sorting order. By hand: std::stable_sort takes a heap buffer
   // on every call, and there are only a few canvases.
+  // Those drawn over the immediate-mode GUI come after all others.
+  const auto after = [](const Canvas* a, const Canvas* b) {
+    return a->overGui != b->overGui ? a->overGui : a->sortingOrder > b->sortingOrder;
+  };
   for (size_t i = 1; i < canvases_.size(); ++i) {
     Canvas* canvas = canvases_[i];
     size_t j = i;
-    for (; j > 0 && canvases_[j - 1]->sortingOrder > canvas->sortingOrder; --j) canvases_[j] = canvases_[j - 1];
+    for (; j > 0 && after(canvases_[j - 1], canvas); --j) canvases_[j] = canvases_[j - 1];
     canvases_[j] = canvas;
   }
   const float screenH = static_cast<float>(Screen::height());
+  overGuiFrom_ = SIZE_MAX;
   for (Canvas* canvas : canvases_) {
+    if (canvas->overGui && overGuiFrom_ == SIZE_MAX) overGuiFrom_ = drawList_.size();
     const float s = canvas->Scale();
     const Vector2 size = canvas->Size();
     // Canvas units are y up from the bottom-left; pixels are y down.
@@ -103,6 +111,7 @@ void EventSystem::Layout(World& world) {
     if (own.selectable != nullptr) selectables_.push_back(own.selectable);
     LayoutChildren(canvas->gameObject(), Rect(0, 0, size.x, size.y), frame, handler);
   }
+  if (overGuiFrom_ == SIZE_MAX) overGuiFrom_ = drawList_.size();
 }
 
 void EventSystem::LayoutChildren(GameObject& object, const Rect& rect, const UiFrame& frame, Selectable* handler) {

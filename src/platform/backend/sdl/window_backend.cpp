@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <future>
 #include <map>
@@ -44,6 +45,7 @@
 #include "platform/screen.h"
 #include "platform/settings.h"
 #include "platform/transform.h"
+#include "platform/ui.h"
 #include "platform/world.h"
 
 namespace rookshot {
@@ -194,11 +196,14 @@ void WindowBackend::Impl::RenderGui(const void* drawData) {
   imgui.Covered(drawData, covered);
   DrawPendingScene(covered);
   glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+  // Widgets, the immediate-mode GUI, then the canvases drawn over it.
+  const size_t overGui = EventSystem::Get().OverGuiFrom();
   quads.Begin(frameWidth, frameHeight, &stats);
-  gl::DrawWidgets(quads, textures, overlays, *text);
+  gl::DrawWidgets(quads, textures, overlays, *text, 0, overGui);
   quads.End();
   imgui.Render(drawData, frameWidth, frameHeight, &stats);
   quads.Begin(frameWidth, frameHeight, &stats);
+  gl::DrawWidgets(quads, textures, overlays, *text, overGui, SIZE_MAX);
   gl::DrawBusySpinner(quads, textures, frameWidth, frameHeight, static_cast<float>(SDL_GetTicks64()) / 1000.0f);
   gl::DrawAds(quads, *text, frameWidth, frameHeight);
   if (overlay) DrawOverlay();
