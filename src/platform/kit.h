@@ -234,6 +234,11 @@ class GunHandler final : public Behaviour {
   // Seconds for the sway to come back in full once the breath is let go or
   // spent.
   static constexpr float kSwayReturn = 1.2f;
+  // The rifle model sits where the scene put it on a 16:9 screen, closer to
+  // the middle on narrower ones, and is not drawn below kRifleMinAspect
+  // (portrait), where it would stand under the buttons.
+  static constexpr float kWideAspect = 16.0f / 9.0f;
+  static constexpr float kRifleMinAspect = 1.2f;
 
   std::vector<Ref<Gun>> guns;
   int current = 0;
@@ -342,6 +347,7 @@ class GunHandler final : public Behaviour {
   void SetState(GunState state);
   // The rifle on the side of the shooting hand.
   void PlaceRifle();
+  bool RifleShown() const;
   void DrawMuzzleFlash(float w, float h);
   void DrawMagazine(const TouchLayout& l, const GUIStyle& look);
 
@@ -373,6 +379,7 @@ class GunHandler final : public Behaviour {
   float steady_ = 1;             // share of the sway in use
   bool reloading_ = false;       // mirrors state_ for drive checks
   float reloadStarted_ = 0;      // scaled time the reload began
+  std::vector<Vector3> gunRest_;  // each gun's place as the scene set it
 };
 
 // -- Flight -----------------------------------------------------------------------

@@ -154,9 +154,10 @@ void GunHandler::ApplyFov() {
   Gun* gun = CurrentGun();
   if (gun != nullptr && !gun->zoomFov.empty()) step_ = std::min(step_, static_cast<int>(gun->zoomFov.size()) - 1);
   if (Camera* camera = View()) camera->fieldOfView = ViewFov();
-  // The rifle model goes out of sight behind the scope picture.
+  // The rifle model goes out of sight behind the scope picture, and on a
+  // screen too narrow to hold it beside the buttons.
   if (gun != nullptr) {
-    ShowRenderers(gun->gameObject(), !zoomed);
+    ShowRenderers(gun->gameObject(), RifleShown());
   }
 }
 
@@ -336,7 +337,7 @@ GunHandler::TouchLayout GunHandler::TouchButtons(float w, float h) const {
   // reload and switch under the other, with the magazine above them.
   TouchLayout l;
   const float unit = std::min(h, w * 0.75f);  // a tall screen sizes by its width
-  l.fontSize = std::round(std::max(20.0f, unit * 0.039f));
+  l.fontSize = std::round(std::max(21.0f, unit * 0.039f));
   const float big = std::max(56.0f, unit * 0.18f);
   const float small = std::max(44.0f, unit * 0.1f);
   const float margin = std::max(8.0f, unit * 0.03f);
@@ -501,15 +502,24 @@ void GunHandler::Update() {
 
 void GunHandler::PlaceRifle() {
   // The rifle sits on the side of the shooting hand, the mirror image of
-  // its place for the other hand, so the buttons' columns stay clear of it.
-  if (Gun* gun = CurrentGun()) {
-    Vector3 at = gun->transform().localPosition();
-    const float x = leftHanded ? -std::fabs(at.x) : std::fabs(at.x);
-    if (x != at.x) {
-      at.x = x;
-      gun->transform().SetLocalPosition(at);
-    }
+  // its place for the other hand, and a narrower screen draws it in towards
+  // the middle, so the buttons' columns at the edges stay clear of it.
+  Gun* gun = CurrentGun();
+  if (gun == nullptr) return;
+  if (gunRest_.size() != guns.size()) {
+    gunRest_.clear();
+    for (const Ref<Gun>& g : guns) gunRest_.push_back(g ? g->transform().localPosition() : Vector3::Zero());
   }
+  const float aspect = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+  const float inward = 1.0f - 0.6f * Mathf::Clamp(kWideAspect - aspect, 0.0f, kWideAspect - kRifleMinAspect);
+  Vector3 at = gunRest_[static_cast<size_t>(current)];
+  at.x = (leftHanded ? -1.0f : 1.0f) * std::fabs(at.x) * inward;
+  if (at != gun->transform().localPosition()) gun->transform().SetLocalPosition(at);
+}
+
+bool GunHandler::RifleShown() const {
+  const float aspect = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+  return !zoomed && aspect >= kRifleMinAspect;
 }
 
 namespace {
