@@ -799,6 +799,63 @@ TEST_F(KitTest, TwoFingersSpreadingOrClosingStepTheZoomAndNeverFire) {
   }
 }
 
+TEST_F(KitTest, AMissThrowsUpWhatItStruckBigEnoughToSeeFromWhereThePlayerStands) {
+  GunHandler& handler = Rig();
+  handler.gameObject().SetTag("MainCamera");
+  gun_->impactSound = &Clip("thud");
+  // The looks the content gives the impacts, stood in for here.
+  if (Assets::Find<Mesh>("puff") == nullptr) Assets::Make<Mesh>("puff");
+  for (const char* name : {"impact_dust", "impact_wood_dust", "impact_stone_dust"}) {
+    if (Assets::Find<Material>(name) == nullptr) Assets::Make<Material>(name);
+  }
+  struct Case {
+    const char* name;
+    const char* kind;         // the wall's ImpactSurface; null: none
+    const char* ownSound;     // the surface's own sound; null: none
+    float distance;
+    const char* surface;      // what the effect says it struck
+    const char* sound;        // what it plays
+  };
+  const Case cases[] = {
+      {"bare ground, close", nullptr, nullptr, 20, "dust", "thud"},
+      {"bare ground, far", nullptr, nullptr, 120, "dust", "thud"},
+      {"a fence post with its own knock", "wood", "knock", 40, "wood", "knock"},
+      {"a rock", "stone", "crack", 60, "stone", "crack"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    while (handler.state() != GunState::kReady) Frames(1);
+    GameObject& wall = Make("Wall");
+    wall.SetActive(false);
+    wall.transform().SetPosition({0, 1.6f, c.distance});
+    Shape<BoxCollider>(wall, false).size = {10, 10, 0.5f};
+    if (c.kind != nullptr) {
+      auto& surface = wall.AddComponent<ImpactSurface>();
+      surface.kind = c.kind;
+      if (c.ownSound != nullptr) surface.sound = &Clip(c.ownSound);
+    }
+    wall.SetActive(true);
+    const int played = Audio::OneShotsPlayed(c.sound);
+    ASSERT_TRUE(handler.TryFire());
+    FlyOut();
+    Frames(1);
+    auto* effect = world_.FindObjectOfType<ImpactEffect>();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->surface, c.surface);
+    EXPECT_EQ(Audio::OneShotsPlayed(c.sound), played + 1);
+    // Its puffs cover at least visibleDegrees of the view at any distance.
+    ASSERT_GT(effect->puffs, 0);
+    Frames(static_cast<int>(0.3f / kStep));
+    const Transform* puff = effect->transform().GetChild(0);
+    EXPECT_EQ(puff->gameObject().name(), "puff");
+    const float seen = std::atan2(puff->lossyScale().x, c.distance) * Mathf::kRad2Deg;
+    EXPECT_GE(seen, effect->visibleDegrees * 0.95f);
+    world_.Destroy(wall);
+    world_.Destroy(effect->gameObject());
+    Frames(1);
+  }
+}
+
 TEST_F(KitTest, ImpactSpecksFlyWithTheirLookAndDragAndGoWithTheEffect) {
   struct Case {
     const char* name;
