@@ -178,7 +178,11 @@ void GameController::SetUpLevel(int level) {
   RefreshKillLabel();
   ReplaceCrowGroup(i);
   // Settings changed in the menu reach the rig as the level starts.
-  if (GameObject* rig = player.Get()) PlayerSettings::Load().ApplyTo(*rig);
+  if (GameObject* rig = player.Get()) {
+    PlayerSettings::Load().ApplyTo(*rig);
+    // Each run starts with a full magazine, whatever the last one left.
+    if (auto* gun = rig->GetComponentInChildren<GunHandler>(true)) gun->Rearm();
+  }
   if (FPSController* look = fpsController.Get()) look->SetEnabled(true);
   if (const Material* sky = randomSkyBox()) RenderSettings::SetSkybox(sky);
 }

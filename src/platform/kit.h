@@ -293,6 +293,9 @@ class GunHandler final : public Behaviour {
   bool TryFire(bool mayFollow = true);
   void Fire() { TryFire(); }
   void Reload();
+  // Every gun's magazine full and a bolt or reload under way dropped: a
+  // fresh run starts loaded.
+  void Rearm();
   // The next gun, wrapping.
   void ChangeGun();
   void ChangeGunTo(int index);

@@ -92,6 +92,7 @@ void GunHandler::Declare(TypeDecl<GunHandler>& d) {
       .Method("ZoomOut", &GunHandler::ZoomOut)
       .Method("Fire", &GunHandler::Fire)
       .Method("Reload", &GunHandler::Reload)
+      .Method("Rearm", &GunHandler::Rearm)
       .Method("ChangeGun", &GunHandler::ChangeGun)
       .Method("ChangeGunTo", &GunHandler::ChangeGunTo);
 }
@@ -312,6 +313,14 @@ Coroutine GunHandler::ReloadCycle() {
 Coroutine GunHandler::ShellLands(Vector3 where) {
   co_await Wait(0.6f);
   if (const Gun* gun = CurrentGun()) Kit::PlayEffectAt(gun->shellSound.Get(), where, 0.6f);
+}
+
+void GunHandler::Rearm() {
+  StopAllCoroutines();
+  SetState(GunState::kReady);
+  for (const Ref<Gun>& ref : guns) {
+    if (Gun* gun = ref.Get()) gun->ammo = gun->magazineSize;
+  }
 }
 
 void GunHandler::ChangeGun() {
