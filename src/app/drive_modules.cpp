@@ -41,7 +41,8 @@ DriveResult DragPoints(Driver& driver, const DriveCommand& command) {
   const Vector2 to{static_cast<float>(command.numbers[2]), static_cast<float>(command.numbers[3])};
   const auto frames = static_cast<int64_t>(command.numbers[4]);
   for (const Vector2& p : {from, to}) {
-    if (p.x < 0 || p.y < 0 || p.x >= static_cast<float>(Screen::width()) || p.y >= static_cast<float>(Screen::height())) {
+    if (p.x < 0 || p.y < 0 || p.x >= static_cast<float>(Screen::width()) ||
+        p.y >= static_cast<float>(Screen::height())) {
       throw DriveError("drag: " + RenderDriveFloat(p.x, false) + " " + RenderDriveFloat(p.y, false) +
                        " is outside the " + std::to_string(Screen::width()) + "x" + std::to_string(Screen::height()) +
                        " screen");

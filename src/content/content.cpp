@@ -4,8 +4,8 @@
 #include <array>
 
 #include "content/classic_art.h"
-#include "content/effects_art.h"
 #include "content/clips.h"
+#include "content/effects_art.h"
 #include "content/fonts.h"
 #include "content/materials.h"
 #include "content/meshes.h"

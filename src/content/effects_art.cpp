@@ -59,10 +59,10 @@ void Puff(Batch& batch) {
 // ---- Materials -------------------------------------------------------------
 
 struct EffectMaterial {
-  const char* name;
-  const char* texture;
+  const char* name = nullptr;
+  const char* texture = nullptr;
   Color tint;
-  const char* shader;
+  const char* shader = nullptr;
 };
 
 // Alpha under 1 draws the puffs blended; unlit, so they read in shade too.
@@ -173,7 +173,8 @@ Batch MakeEffectSounds() {
   // The field is cleared: a bright rising call of four notes and a held chord.
   Samples call = Silence(1.6f);
   const int notes[] = {67, 72, 76, 79};
-  for (int k = 0; k < 4; ++k) MixInto(call, Tone(0.5f, NoteHz(notes[k]), 0.18f, 0.005f), 0.11f * k, 0.6f);
+  for (int k = 0; k < 4; ++k)
+    MixInto(call, Tone(0.5f, NoteHz(notes[k]), 0.18f, 0.005f), 0.11f * static_cast<float>(k), 0.6f);
   for (int n : {72, 76, 79, 84}) MixInto(call, Tone(1.1f, NoteHz(n), 0.45f, 0.01f), 0.44f, 0.35f);
   Done(batch, "field_cleared", std::move(call));
   return batch;

@@ -379,9 +379,9 @@ class GunHandler final : public Behaviour {
   float pinchSpan_ = 0;         // finger spread the next pinch step counts from
   float hitMarkerLeft_ = 0;
   float flashLeft_ = 0;
-  float steady_ = 1;             // share of the sway in use
-  bool reloading_ = false;       // mirrors state_ for drive checks
-  float reloadStarted_ = 0;      // scaled time the reload began
+  float steady_ = 1;              // share of the sway in use
+  bool reloading_ = false;        // mirrors state_ for drive checks
+  float reloadStarted_ = 0;       // scaled time the reload began
   std::vector<Vector3> gunRest_;  // each gun's place as the scene set it
 };
 

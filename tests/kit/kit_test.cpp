@@ -288,9 +288,13 @@ TEST_F(KitTest, SwayGrowsWithZoomUpToAShareOfTheScopeAndBreathSteadiesIt) {
   };
   // Steps 2 and 3 would grow past the cap, a share of their 12 and 6 degrees.
   const Row rows[] = {
-      {0, false, 0.25f}, {1, false, 0.4f},  {2, false, 12 * GunHandler::kMaxSwayShare},
+      {0, false, 0.25f},
+      {1, false, 0.4f},
+      {2, false, 12 * GunHandler::kMaxSwayShare},
       {3, false, 6 * GunHandler::kMaxSwayShare},
-      {0, true, 0.0375f}, {1, true, 0.06f}, {2, true, 12 * GunHandler::kMaxSwayShare * 0.15f},
+      {0, true, 0.0375f},
+      {1, true, 0.06f},
+      {2, true, 12 * GunHandler::kMaxSwayShare * 0.15f},
       {3, true, 6 * GunHandler::kMaxSwayShare * 0.15f},
   };
   for (const Row& row : rows) {
@@ -720,12 +724,9 @@ TEST_F(KitTest, APressOnTheViewFiresOnlyWhenShortAndStillAtAnyZoomAndSize) {
     bool fires;
   };
   const Case cases[] = {
-      {"a still tap", 0, 0.05f, true},
-      {"a tap that shakes by 3 px", 3, 0.1f, true},
-      {"a 5 px correction", 5, 0.1f, false},
-      {"a 5 px correction that comes back", 5, 0.1f, false},
-      {"a long still press", 0, 0.4f, false},
-      {"a press just inside the time", 0, 0.2f, true},
+      {"a still tap", 0, 0.05f, true},        {"a tap that shakes by 3 px", 3, 0.1f, true},
+      {"a 5 px correction", 5, 0.1f, false},  {"a 5 px correction that comes back", 5, 0.1f, false},
+      {"a long still press", 0, 0.4f, false}, {"a press just inside the time", 0, 0.2f, true},
   };
   const Vector2 sizes[] = {{1280, 720}, {800, 480}, {2400, 1080}};
   for (const Vector2 size : sizes) {
@@ -810,11 +811,11 @@ TEST_F(KitTest, AMissThrowsUpWhatItStruckBigEnoughToSeeFromWhereThePlayerStands)
   }
   struct Case {
     const char* name;
-    const char* kind;         // the wall's ImpactSurface; null: none
-    const char* ownSound;     // the surface's own sound; null: none
+    const char* kind;      // the wall's ImpactSurface; null: none
+    const char* ownSound;  // the surface's own sound; null: none
     float distance;
-    const char* surface;      // what the effect says it struck
-    const char* sound;        // what it plays
+    const char* surface;  // what the effect says it struck
+    const char* sound;    // what it plays
   };
   const Case cases[] = {
       {"bare ground, close", nullptr, nullptr, 20, "dust", "thud"},

@@ -298,7 +298,9 @@ void FaceEye(GameObject& card, const Vector3& eye) {
 }
 
 // Puffs swell quickly, hold, then shrink away over the last third.
-float PuffScale(float u) { return u < 0.15f ? 0.4f + 4 * u : (u < 0.67f ? 1.0f + (u - 0.15f) * 0.6f : 1.31f * (1 - u) * 3); }
+float PuffScale(float u) {
+  return u < 0.15f ? 0.4f + 4 * u : (u < 0.67f ? 1.0f + (u - 0.15f) * 0.6f : 1.31f * (1 - u) * 3);
+}
 
 }  // namespace
 

@@ -353,7 +353,7 @@ GunHandler::TouchLayout GunHandler::TouchButtons(float w, float h) const {
   // The labels' font draws each glyph about 0.55 of its size wide; a
   // button keeps a glyph's width clear on either side of its label.
   const auto widthFor = [&](int glyphs) { return l.fontSize * (0.55f * static_cast<float>(glyphs) + 1.2f); };
-  const float column = std::max(big, widthFor(7));  // "UNSCOPE"
+  const float column = std::max(big, widthFor(7));          // "UNSCOPE"
   const float side = std::max(small * 1.8f, widthFor(11));  // "HOLD BREATH"
   const float fireX = w - margin - column;
   l.fire = {fireX, h - margin - big, column, big};
@@ -376,8 +376,8 @@ GunHandler::TouchLayout GunHandler::TouchButtons(float w, float h) const {
   const float magazine = l.fontSize * 1.5f;
   l.magazine = {margin, top - margin / 2 - magazine, side, magazine};
   if (leftHanded) {
-    for (Rect* r : {&l.fire, &l.scope, &l.zoomIn, &l.zoomOut, &l.breath, &l.reload, &l.change, &l.breathMeter,
-                    &l.magazine}) {
+    for (Rect* r :
+         {&l.fire, &l.scope, &l.zoomIn, &l.zoomOut, &l.breath, &l.reload, &l.change, &l.breathMeter, &l.magazine}) {
       if (r->width > 0) r->x = w - r->x - r->width;
     }
   }
@@ -419,8 +419,7 @@ void GunHandler::HandleInput() {
       case PointerPhase::kUp:
         if (press != presses_.end()) {
           const float travel = std::max(press->travel, Vector2::Distance(press->start, e.position));
-          const bool tap = travel < kTapTravel * Screen::dpiScale() &&
-                           Time::unscaledTime - press->since <= kTapSeconds;
+          const bool tap = travel < kTapTravel * Screen::dpiScale() && Time::unscaledTime - press->since <= kTapSeconds;
           presses_.erase(press);
           if (tap) TryFire();
         }
@@ -556,9 +555,9 @@ void DrawBar(const Rect& r, float share, const Color& fill, const Texture* white
   GUI::DrawTexture(r, white);
   GUI::color = {fill.r, fill.g, fill.b, fill.a * keep.a};
   const float inset = std::max(1.0f, r.height * 0.2f);
-  GUI::DrawTexture({r.x + inset, r.y + inset, std::max(0.0f, (r.width - 2 * inset) * Mathf::Clamp01(share)),
-                    r.height - 2 * inset},
-                   white);
+  GUI::DrawTexture(
+      {r.x + inset, r.y + inset, std::max(0.0f, (r.width - 2 * inset) * Mathf::Clamp01(share)), r.height - 2 * inset},
+      white);
   GUI::color = keep;
 }
 
@@ -624,7 +623,8 @@ void GunHandler::DrawMagazine(const TouchLayout& l, const GUIStyle& look) {
   const float pitch = rounds > 0 ? std::min(room / static_cast<float>(rounds), l.fontSize * 0.6f) : 0;
   const float pipH = inner.height * 0.62f;
   for (int i = 0; i < rounds; ++i) {
-    const float x = leftHanded ? inner.xMax() - pitch * static_cast<float>(i + 1) : inner.x + pitch * static_cast<float>(i);
+    const float x =
+        leftHanded ? inner.xMax() - pitch * static_cast<float>(i + 1) : inner.x + pitch * static_cast<float>(i);
     GUI::color = i < gun->ammo ? Color{0.86f, 0.68f, 0.3f, keep.a} : Color{0.3f, 0.3f, 0.32f, keep.a};
     GUI::DrawTexture({x + pitch * 0.15f, inner.y + (inner.height - pipH) / 2, pitch * 0.7f, pipH}, white);
   }

@@ -1,6 +1,6 @@
 // Layout of the canvases and delivery of pointer events.
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/game_object.h"
 #include "platform/input.h"
