@@ -67,7 +67,7 @@ struct EffectMaterial {
 
 // Alpha under 1 draws the puffs blended; unlit, so they read in shade too.
 constexpr std::array kMaterials{
-    EffectMaterial{"impact_dust", "impact_puff", Color{0.7f, 0.6f, 0.44f, 0.95f}, "unlit"},
+    EffectMaterial{"impact_dust", "impact_puff", Color{0.88f, 0.8f, 0.64f, 0.95f}, "unlit"},
     EffectMaterial{"impact_wood_dust", "impact_puff", Color{0.86f, 0.74f, 0.55f, 0.9f}, "unlit"},
     EffectMaterial{"impact_stone_dust", "impact_puff", Color{0.8f, 0.8f, 0.78f, 0.9f}, "unlit"},
     EffectMaterial{"impact_clod", "white", Color{0.33f, 0.25f, 0.17f, 1}, "lit"},
