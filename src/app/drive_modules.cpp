@@ -33,6 +33,33 @@ DriveResult TapPoint(Driver& driver, const DriveCommand& command) {
   return DriveResult::Done();
 }
 
+// The mouse pressed at the start, moved over N frames (one step a frame) to
+// the end, and let go there on the frame after the last move, through the
+// same queue a window fills.
+DriveResult DragPoints(Driver& driver, const DriveCommand& command) {
+  const Vector2 from{static_cast<float>(command.numbers[0]), static_cast<float>(command.numbers[1])};
+  const Vector2 to{static_cast<float>(command.numbers[2]), static_cast<float>(command.numbers[3])};
+  const auto frames = static_cast<int64_t>(command.numbers[4]);
+  for (const Vector2& p : {from, to}) {
+    if (p.x < 0 || p.y < 0 || p.x >= static_cast<float>(Screen::width()) ||
+        p.y >= static_cast<float>(Screen::height())) {
+      throw DriveError("drag: " + RenderDriveFloat(p.x, false) + " " + RenderDriveFloat(p.y, false) +
+                       " is outside the " + std::to_string(Screen::width()) + "x" + std::to_string(Screen::height()) +
+                       " screen");
+    }
+  }
+  Input::QueueMouseButton(0, true, from);
+  driver.RunFrames(1);
+  for (int64_t i = 1; i <= frames; ++i) {
+    const float share = static_cast<float>(i) / static_cast<float>(frames);
+    Input::QueueMouseMove(from + (to - from) * share);
+    driver.RunFrames(1);
+  }
+  Input::QueueMouseButton(0, false, to);
+  driver.RunFrames(1);
+  return DriveResult::Done();
+}
+
 DriveResult Key(Driver& driver, const DriveCommand& command) {
   const std::string& name = command.words.front();
   // Input matches names exactly: "Escape" would be a key nobody reads.
@@ -61,6 +88,7 @@ void RegisterDriveModules(DriveTable& table) {
     return tapWidget(driver, command);
   });
   table.SetHandler("key", Key);
+  table.SetHandler("drag", DragPoints);
 
   // Platform services.
   table.SetEvaluator("busy", [](Driver&, const DriveExpr&) { return Bool(BusyIndicator::IsShown()); });

@@ -20,6 +20,7 @@
 #include "gameplay/game_play_btn_handler.h"
 #include "gameplay/gun_figures.h"
 #include "gameplay/hit_zones.h"
+#include "gameplay/hud_moments.h"
 #include "gameplay/kit_hooks.h"
 #include "gameplay/patrol_behavior.h"
 #include "gameplay/run_stats.h"
@@ -60,6 +61,9 @@ void RegisterGameTypes(TypeRegistry& registry) {
   registry.Add<RunStats>();
   registry.Add<WinPanelStars>();
   registry.Add<EquippedGun>();
+  registry.Add<HudClock>();
+  registry.Add<FieldCleared>();
+  registry.Add<FailCount>();
   // frontend/
   registry.Add<MenuController>();
   registry.Add<lockUnlockLevels>();

@@ -5,6 +5,7 @@
 
 #include "content/classic_art.h"
 #include "content/clips.h"
+#include "content/effects_art.h"
 #include "content/fonts.h"
 #include "content/materials.h"
 #include "content/meshes.h"
@@ -45,7 +46,7 @@ void RegisterAll() {
   // Sounds and music wait for the first clip asked for: a splash, a menu
   // with the sound off or a benchmark never pays for them.
   Assets::MakeOnDemand(std::string(AudioClip::kKind), [] {
-    MakeSideBySide(std::array{MakeSounds, MakeMusic});
+    MakeSideBySide(std::array{MakeSounds, MakeMusic, MakeEffectSounds});
     ReturnScratch();
   });
   // The rest is made in the background: the window opens and the first
@@ -59,8 +60,10 @@ void RegisterAll() {
                              MakeInterfaceArt().Register();
                              MakeSurfaceTextures().Register();
                              MakeSkies().Register();
+                             MakeEffectArt().Register();
                              // These look up what came before (materials name textures).
                              RegisterMaterials();
+                             RegisterEffectMaterials();
                              RegisterMeshes();
                              RegisterClips();
                              RegisterRifles();

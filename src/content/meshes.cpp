@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "content/effects_art.h"
 #include "content/mesh_builder.h"
 #include "content/noise.h"
 #include "content/textures.h"
@@ -26,6 +27,9 @@ namespace {
 
 constexpr std::array kLooks{
     MeshLook{"quad", "default"},
+    MeshLook{"puff", "impact_dust"},
+    MeshLook{"splinter", "impact_splinter"},
+    MeshLook{"chip", "impact_chip"},
     MeshLook{"cube", "default"},
     MeshLook{"sphere", "default"},
     MeshLook{"cylinder", "default"},
@@ -567,6 +571,7 @@ std::span<const MeshLook> MeshLooks() { return kLooks; }
 
 void RegisterMeshes() {
   Primitives();
+  RegisterEffectMeshes();
   Terrains();
   Crow();
   Pine();

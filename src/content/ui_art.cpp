@@ -252,6 +252,10 @@ void Icons(Batch& batch) {
   PaintIcon(batch, "icon_check", [](Vector2 p) {
     return Union(sdf::Segment(p, {30, 66}, {54, 90}), sdf::Segment(p, {54, 90}, {100, 36})) - 9;
   });
+  // An arrow pointing left: a head and its shaft.
+  PaintIcon(batch, "icon_back", [](Vector2 p) {
+    return Union(Triangle(p, {20, 64}, {66, 22}, {66, 106}, 5), sdf::RoundBox(p, {80, 64}, {30, 13}, 4));
+  });
   PaintIcon(batch, "icon_menu", [](Vector2 p) {
     float d = 1e9f;
     for (float y : {36.0f, 64.0f, 92.0f}) d = Union(d, sdf::RoundBox(p, {64, y}, {38, 8}, 4));

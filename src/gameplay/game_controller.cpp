@@ -180,9 +180,13 @@ void GameController::SetUpLevel(int level) {
   RefreshKillLabel();
   ReplaceCrowGroup(i);
   // Settings changed in the menu reach the rig as the level starts.
-  if (GameObject* rig = player.Get()) PlayerSettings::Load().ApplyTo(*rig);
-  // The gun and vest equipped in the store, the gun with its own figures.
-  if (GameObject* rig = player.Get()) EquipRig(*rig);
+  if (GameObject* rig = player.Get()) {
+    PlayerSettings::Load().ApplyTo(*rig);
+    // The gun and vest equipped in the store, the gun with its own figures.
+    EquipRig(*rig);
+    // Each run starts with a full magazine, whatever the last one left.
+    if (auto* gun = rig->GetComponentInChildren<GunHandler>(true)) gun->Rearm();
+  }
   if (FPSController* look = fpsController.Get()) look->SetEnabled(true);
   if (const Material* sky = randomSkyBox()) RenderSettings::SetSkybox(sky);
 }

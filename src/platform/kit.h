@@ -10,7 +10,7 @@
 //                 fire, bolt, reload, weapon switch, overlay)
 //   - Flight:     Bullet (gravity, a sweep each physics step)
 //   - Hits:       HitReceiver (base of hit zones), Damage (hit points and
-//                 dead-body variants), ImpactEffect
+//                 dead-body variants), ImpactSurface, ImpactEffect
 //   - Slow motion: ActionCamera, ActionPreset
 //   - Wiring (the host's, platform/host/register.h): RegisterKitTypes,
 //                 RegisterKitDrive
@@ -29,6 +29,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/assets.h"
@@ -46,6 +47,7 @@ class AudioClip;
 class Camera;
 class GameObject;
 class Gun;
+struct GUIStyle;
 class Texture;
 
 // -- Gates ------------------------------------------------------------------------
@@ -213,12 +215,29 @@ class GunHandler final : public Behaviour {
 
   // True while the scope view is on (shared, so the game can clear it).
   static inline bool zoomed = false;
-  // A press on the open view that moved less than this (pixels) is a tap,
-  // a shot; more is a look drag.
-  static constexpr float kTapTravel = 12;
+  // A press on the open view is a shot only when it is short and stays put:
+  // it lets go within kTapSeconds (real time) and never strays kTapTravel
+  // window points (pixels over the display's scale) from where it went
+  // down, at any zoom and window size. Any other press only aims, so a small
+  // correction at high zoom never fires.
+  static constexpr float kTapTravel = 4;
+  static constexpr float kTapSeconds = 0.25f;
+  // Both fingers of a pinch travel at least this far (window points).
+  static constexpr float kPinchTravel = 12;
   // Two fingers on the view that spread (or close) by this factor step the
   // zoom in (or out) once; the factor counts again from there.
   static constexpr float kPinchStep = 1.3f;
+  // Peak sway never passes this share of the scope's field of view, so the
+  // highest step still holds still enough to aim.
+  static constexpr float kMaxSwayShare = 0.025f;
+  // Seconds for the sway to come back in full once the breath is let go or
+  // spent.
+  static constexpr float kSwayReturn = 1.2f;
+  // The rifle model sits where the scene put it on a 16:9 screen, closer to
+  // the middle on narrower ones, and is not drawn below kRifleMinAspect
+  // (portrait), where it would stand under the buttons.
+  static constexpr float kWideAspect = 16.0f / 9.0f;
+  static constexpr float kRifleMinAspect = 1.2f;
 
   std::vector<Ref<Gun>> guns;
   int current = 0;
@@ -248,11 +267,17 @@ class GunHandler final : public Behaviour {
   // Real seconds the hit marker shows after a bullet of this handler
   // strikes a hit receiver.
   float hitMarkerSeconds = 0.35f;
+  // Real seconds the muzzle flash shows after a shot.
+  float muzzleFlashSeconds = 0.12f;
 
   // Where the touch buttons sit on a screen of this size (empty rectangles
   // for the ones not shown now).
   struct TouchLayout {
     Rect fire, scope, zoomIn, zoomOut, breath, reload, change;
+    // Not buttons: the breath meter and the magazine readout.
+    Rect breathMeter, magazine;
+    // The label size every button of the layout uses.
+    float fontSize = 0;
   };
   TouchLayout TouchButtons(float width, float height) const;
 
@@ -267,6 +292,9 @@ class GunHandler final : public Behaviour {
   bool TryFire(bool mayFollow = true);
   void Fire() { TryFire(); }
   void Reload();
+  // Every gun's magazine full and a bolt or reload under way dropped: a
+  // fresh run starts loaded.
+  void Rearm();
   // The next gun, wrapping.
   void ChangeGun();
   void ChangeGunTo(int index);
@@ -287,6 +315,13 @@ class GunHandler final : public Behaviour {
   bool breathHeld() const { return breathHeld_; }
   // Seconds of breath left.
   float breath() const { return breath_; }
+  // Share of the sway in use now: breathSway while the breath is held, back
+  // up to 1 over kSwayReturn once it is let go.
+  float steadiness() const { return steady_; }
+  // Share of the reload done (0 when none is under way).
+  float reloadProgress() const;
+  // Real seconds of muzzle flash left (0: none on show).
+  float muzzleFlashLeft() const { return flashLeft_; }
   // Peak sway in degrees for a zoom step (0 = scope down) and breath.
   float SwayAmplitude(int zoomStep, bool breathHeld) const;
   // The sway offset now, degrees (x yaw, y pitch).
@@ -311,12 +346,19 @@ class GunHandler final : public Behaviour {
   Coroutine ReloadCycle();
   Coroutine ShellLands(Vector3 where);
   void HandleInput();
+  void SetState(GunState state);
+  // The rifle on the side of the shooting hand.
+  void PlaceRifle();
+  bool RifleShown() const;
+  void DrawMuzzleFlash(float w, float h);
+  void DrawMagazine(const TouchLayout& l, const GUIStyle& look);
 
   struct Press {
     int pointer = 0;
     Vector2 start;
     Vector2 at;
     float travel = 0;
+    float since = 0;  // unscaled time it went down
   };
   void Pinch();
 
@@ -335,6 +377,11 @@ class GunHandler final : public Behaviour {
   bool scopeHeld_ = false;      // anything held the scope last frame
   float pinchSpan_ = 0;         // finger spread the next pinch step counts from
   float hitMarkerLeft_ = 0;
+  float flashLeft_ = 0;
+  float steady_ = 1;              // share of the sway in use
+  bool reloading_ = false;        // mirrors state_ for drive checks
+  float reloadStarted_ = 0;       // scaled time the reload began
+  std::vector<Vector3> gunRest_;  // each gun's place as the scene set it
 };
 
 // -- Flight -----------------------------------------------------------------------
@@ -436,15 +483,46 @@ class Damage final : public Behaviour {
   Ref<GameObject> deadBody_;
 };
 
-// A short-lived object at a hit: its sound (gated) and a few specks that
-// fly out and fall (not gated). Gone after `lifetime`, specks and all.
-// Feathers are specks with their own mesh, air drag and a tumble.
+// What a bullet that stops on this object (or below it) throws up:
+// "dust" (earth, the default for anything without one), "wood" or "stone";
+// with its own impact sound, else the kind's generated one.
+class ImpactSurface final : public Behaviour {
+ public:
+  static constexpr const char* kTypeName = "ImpactSurface";
+  static void Declare(TypeDecl<ImpactSurface>& d);
+
+  std::string kind = "dust";
+  AssetRef<AudioClip> sound;
+
+  // The surface of `object`: its own, else its nearest parent's; null for none.
+  static const ImpactSurface* Of(const GameObject& object);
+};
+
+// A short-lived object at a hit: its sound (gated), a few puffs of dust
+// that swell and fade, and specks that fly out and fall (not gated). Gone
+// after `lifetime`, puffs and specks all. Feathers are specks with their own
+// mesh, air drag and a tumble.
 class ImpactEffect final : public Behaviour {
  public:
   static constexpr const char* kTypeName = "ImpactEffect";
   static void Declare(TypeDecl<ImpactEffect>& d);
 
+  // An effect dressed for a surface kind ("dust", "wood", "stone"; anything
+  // else: plain specks), facing `normal` at `point`, with `sound`.
+  static ImpactEffect& Spawn(const Vector3& point, const Vector3& normal, std::string_view kind,
+                             const AudioClip* sound);
+
+  // What was struck, as Spawn was told.
+  std::string surface;
   AssetRef<AudioClip> sound;
+  int puffs = 0;
+  AssetRef<Mesh> puffMesh;
+  AssetRef<Material> puffMaterial;
+  float puffSize = 0.5f;
+  // Seen from the main camera, puffs and specks are never drawn smaller
+  // than this many degrees (puffs) or a quarter of it (specks), so a miss
+  // far off still shows where it landed.
+  float visibleDegrees = 1.8f;
   float lifetime = 1.5f;
   int specks = 6;
   float speckSpeed = 3;
@@ -461,6 +539,10 @@ class ImpactEffect final : public Behaviour {
   void Update() override;
 
  private:
+  float age_ = 0;
+  float grow_ = 1;  // the distance's enlargement of puffs and specks
+  std::vector<Ref<GameObject>> puffs_;
+  std::vector<Vector3> puffDrift_;
   std::vector<Ref<GameObject>> specks_;
   std::vector<Vector3> speckVelocity_;
   std::vector<Vector3> speckAxis_;

@@ -49,7 +49,8 @@ class Canvas : public Behaviour {
         .Field("scaleMode", &Canvas::scaleMode)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .Field("scaleFactor", &Canvas::scaleFactor)
-        .Field("sortingOrder", &Canvas::sortingOrder);
+        .Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("overGui", &Canvas::overGui);
   }
 
   Vector2 referenceResolution{800, 600};
@@ -61,6 +62,9 @@ class Canvas : public Behaviour {
   float scaleFactor = 1;
   // Higher draws on top and gets pointer events first.
   int sortingOrder = 0;
+  // Drawn over the immediate-mode GUI (a HUD that must stay readable over a
+  // scope picture drawn there); such canvases come after all others.
+  bool overGui = false;
 
   // Screen pixels per canvas unit, from Screen::width() / height().
   float Scale() const;

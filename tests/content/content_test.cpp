@@ -54,6 +54,11 @@ const std::vector<Named>& SceneNames() {
          "crow_wing_l", "crow_wing_r", "crow_tail", "crow_dead",  "tree_pine",      "tree_oak",  "bush",
          "grass_patch", "rock",        "fence",     "barn",       "ruin_wall",      "windmill",  "windmill_rotor",
          "power_pole",  "power_line",  "rifle",     "rifle_bolt", "rifle_magazine", "bullet"});
+    // And the ones the shooting kit's impacts ask for by name.
+    add(Mesh::kKind, {"puff", "splinter", "chip"});
+    add(Material::kKind,
+        {"impact_dust", "impact_wood_dust", "impact_stone_dust", "impact_clod", "impact_splinter", "impact_chip"});
+    add(Texture::kKind, {"muzzle_flash", "impact_puff"});
     add(Material::kKind,
         {"default",     "crow_black",  "crow_beak",      "bark",     "leaves",   "pine_needles", "grass",
          "rock",        "wood",        "barn_red",       "stone",    "metal",    "brass",        "props",
@@ -62,13 +67,14 @@ const std::vector<Named>& SceneNames() {
         "white",          "panel",         "button",         "button_pressed",  "icon_lock",      "icon_sound_on",
         "icon_sound_off", "icon_music_on", "icon_music_off", "icon_pause",      "icon_play",      "icon_restart",
         "icon_next",      "icon_menu",     "icon_star",      "icon_star_empty", "loading_bar_bg", "loading_bar_fill",
-        "logo",           "scope",         "crosshair"};
+        "logo",           "scope",         "crosshair",      "icon_back"};
     add(Texture::kKind, ui);
     add(Sprite::kKind, ui);
     add(AudioClip::kKind,
         {"rifle_shot", "bolt_start", "bolt_end",      "reload_start", "reload_end",   "shell_drop",  "bullet_whiz",
          "hit_body",   "hit_head",   "impact_ground", "crow_death_1", "crow_death_2", "crow_call_1", "crow_call_2",
-         "click",      "wind_farm",  "wind_wood",     "wind_village", "music_menu",   "music_play"});
+         "click",      "wind_farm",  "wind_wood",     "wind_village", "music_menu",   "music_play",
+         "impact_wood", "impact_stone", "clock_tick",   "field_cleared"});
     add(AnimationClip::kKind, {"idle1", "idle2", "idle3", "fly", "inAirDeathGoToFall", "groundedDeath", "fire", "bolt",
                                "reload", "windmill_spin"});
     add(Font::kKind, {"ui", "ui_chinese"});

@@ -274,7 +274,7 @@ TEST_F(KitTest, BoltThenReloadAfterTheLastRound) {
   EXPECT_EQ(gun_->ammo, 2);
 }
 
-TEST_F(KitTest, SwayGrowsWithZoomAndBreathSteadiesIt) {
+TEST_F(KitTest, SwayGrowsWithZoomUpToAShareOfTheScopeAndBreathSteadiesIt) {
   GunHandler& gun = Rig();
   gun_->sway = 0.25f;
   gun_->swayPerZoomStep = 1.6f;
@@ -287,9 +287,16 @@ TEST_F(KitTest, SwayGrowsWithZoomAndBreathSteadiesIt) {
     bool breath;
     float amplitude;  // degrees
   };
+  // Steps 2 and 3 would grow past the cap, a share of their 12 and 6 degrees.
   const Row rows[] = {
-      {0, false, 0.25f}, {1, false, 0.4f},  {2, false, 0.64f},  {3, false, 1.024f},
-      {0, true, 0.0375f}, {1, true, 0.06f}, {2, true, 0.096f}, {3, true, 0.1536f},
+      {0, false, 0.25f},
+      {1, false, 0.4f},
+      {2, false, 12 * GunHandler::kMaxSwayShare},
+      {3, false, 6 * GunHandler::kMaxSwayShare},
+      {0, true, 0.0375f},
+      {1, true, 0.06f},
+      {2, true, 12 * GunHandler::kMaxSwayShare * 0.15f},
+      {3, true, 6 * GunHandler::kMaxSwayShare * 0.15f},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE("zoom step " + std::to_string(row.zoomStep) + (row.breath ? " holding breath" : ""));
@@ -321,6 +328,11 @@ TEST_F(KitTest, BreathRunsOutAndMustBeLetGoToComeBack) {
   EXPECT_TRUE(gun.breathHeld());
   Frames(40);
   EXPECT_FALSE(gun.breathHeld());  // spent, though the key is still down
+  // The sway comes back over a while, not in the frame the breath ran out.
+  EXPECT_LT(gun.steadiness(), 0.5f);
+  EXPECT_GT(gun.steadiness(), gun.breathSway);
+  Frames(static_cast<int>(GunHandler::kSwayReturn / kStep) + 1);
+  EXPECT_FLOAT_EQ(gun.steadiness(), 1);
   Input::QueueKey("lshift", false);
   Frames(70);
   Input::QueueKey("lshift", true);
@@ -423,7 +435,11 @@ TEST_F(KitTest, ADragTurnsByTheSensitivityOfTheViewInUse) {
   auto& look = *world_.FindObjectOfType<FPSController>();
   look.sensitivity = 0.2f;
   look.scopeSensitivity = 0.05f;
-  const float scopeShare = gun_->zoomFov[0] / world_.FindObjectOfType<GunHandler>()->baseFov;
+  // The screen spans tan(fov / 2): a pixel moves the picture by the same
+  // share of the screen in the scope as in the open view.
+  const float half = Mathf::kDeg2Rad / 2;
+  const float scopeShare =
+      std::tan(gun_->zoomFov[0] * half) / std::tan(world_.FindObjectOfType<GunHandler>()->baseFov * half);
   struct Case {
     const char* name;
     bool scoped;
@@ -699,6 +715,52 @@ TEST_F(KitTest, SlowMotionFollowsAShotThatHeadsForAHitReceiver) {
   }
 }
 
+TEST_F(KitTest, APressOnTheViewFiresOnlyWhenShortAndStillAtAnyZoomAndSize) {
+  GunHandler& handler = Rig();
+  gun_->boltSeconds = 0.01f;
+  struct Case {
+    const char* name;
+    float travel;   // pixels, the farthest the press strays
+    float seconds;  // held for
+    bool fires;
+  };
+  const Case cases[] = {
+      {"a still tap", 0, 0.05f, true},        {"a tap that shakes by 3 px", 3, 0.1f, true},
+      {"a 5 px correction", 5, 0.1f, false},  {"a 5 px correction that comes back", 5, 0.1f, false},
+      {"a long still press", 0, 0.4f, false}, {"a press just inside the time", 0, 0.2f, true},
+  };
+  const Vector2 sizes[] = {{1280, 720}, {800, 480}, {2400, 1080}};
+  for (const Vector2 size : sizes) {
+    Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+    for (int step : {0, 3}) {
+      while (handler.zoomStep() > step) handler.ZoomOut();
+      while (handler.zoomStep() < step) handler.ZoomIn();
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " at zoom step " + std::to_string(step) + ", " +
+                     std::to_string(static_cast<int>(size.x)) + " wide");
+        while (handler.state() != GunState::kReady) Frames(1);
+        gun_->ammo = gun_->magazineSize;
+        const Vector2 at{size.x * 0.4f, size.y * 0.4f};
+        const bool back = std::string_view(c.name).ends_with("comes back");
+        const int frames = std::max(1, static_cast<int>(std::lround(c.seconds / kStep)));
+        Input::QueuePointer({0, PointerPhase::kDown, at});
+        Frames(1);
+        for (int i = 1; i < frames; ++i) {
+          const float share = static_cast<float>(i) / static_cast<float>(frames);
+          const float dx = back ? c.travel * (1 - std::fabs(2 * share - 1)) : c.travel * share;
+          Input::QueuePointer({0, PointerPhase::kMove, at + Vector2{dx, 0}});
+          Frames(1);
+        }
+        Input::QueuePointer({0, PointerPhase::kUp, at + Vector2{back ? 0 : c.travel, 0}});
+        Frames(1);
+        EXPECT_EQ(gun_->ammo, gun_->magazineSize - (c.fires ? 1 : 0));
+        FlyOut();
+      }
+    }
+  }
+  Screen::SetSize(1280, 720);
+}
+
 TEST_F(KitTest, TwoFingersSpreadingOrClosingStepTheZoomAndNeverFire) {
   GunHandler& handler = Rig();
   gun_->boltSeconds = 0.01f;
@@ -736,6 +798,63 @@ TEST_F(KitTest, TwoFingersSpreadingOrClosingStepTheZoomAndNeverFire) {
     EXPECT_EQ(handler.zoomStep(), c.step);
     EXPECT_EQ(ammo - gun_->ammo, c.shots);
     FlyOut();
+  }
+}
+
+TEST_F(KitTest, AMissThrowsUpWhatItStruckBigEnoughToSeeFromWhereThePlayerStands) {
+  GunHandler& handler = Rig();
+  handler.gameObject().SetTag("MainCamera");
+  gun_->impactSound = &Clip("thud");
+  // The looks the content gives the impacts, stood in for here.
+  if (Assets::Find<Mesh>("puff") == nullptr) Assets::Make<Mesh>("puff");
+  for (const char* name : {"impact_dust", "impact_wood_dust", "impact_stone_dust"}) {
+    if (Assets::Find<Material>(name) == nullptr) Assets::Make<Material>(name);
+  }
+  struct Case {
+    const char* name;
+    const char* kind;      // the wall's ImpactSurface; null: none
+    const char* ownSound;  // the surface's own sound; null: none
+    float distance;
+    const char* surface;  // what the effect says it struck
+    const char* sound;    // what it plays
+  };
+  const Case cases[] = {
+      {"bare ground, close", nullptr, nullptr, 20, "dust", "thud"},
+      {"bare ground, far", nullptr, nullptr, 120, "dust", "thud"},
+      {"a fence post with its own knock", "wood", "knock", 40, "wood", "knock"},
+      {"a rock", "stone", "crack", 60, "stone", "crack"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    while (handler.state() != GunState::kReady) Frames(1);
+    GameObject& wall = Make("Wall");
+    wall.SetActive(false);
+    wall.transform().SetPosition({0, 1.6f, c.distance});
+    Shape<BoxCollider>(wall, false).size = {10, 10, 0.5f};
+    if (c.kind != nullptr) {
+      auto& surface = wall.AddComponent<ImpactSurface>();
+      surface.kind = c.kind;
+      if (c.ownSound != nullptr) surface.sound = &Clip(c.ownSound);
+    }
+    wall.SetActive(true);
+    const int played = Audio::OneShotsPlayed(c.sound);
+    ASSERT_TRUE(handler.TryFire());
+    FlyOut();
+    Frames(1);
+    auto* effect = world_.FindObjectOfType<ImpactEffect>();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->surface, c.surface);
+    EXPECT_EQ(Audio::OneShotsPlayed(c.sound), played + 1);
+    // Its puffs cover at least visibleDegrees of the view at any distance.
+    ASSERT_GT(effect->puffs, 0);
+    Frames(static_cast<int>(0.3f / kStep));
+    const Transform* puff = effect->transform().GetChild(0);
+    EXPECT_EQ(puff->gameObject().name(), "puff");
+    const float seen = std::atan2(puff->lossyScale().x, c.distance) * Mathf::kRad2Deg;
+    EXPECT_GE(seen, effect->visibleDegrees * 0.95f);
+    world_.Destroy(wall);
+    world_.Destroy(effect->gameObject());
+    Frames(1);
   }
 }
 

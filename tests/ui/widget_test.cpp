@@ -246,6 +246,34 @@ TEST_F(UiTest, ClickNeedsPressAndReleaseOnTheSameButton) {
   EXPECT_EQ(b, 0);
 }
 
+TEST_F(UiTest, CanvasesOverTheGuiDrawLastAndTakePressesFirstWhateverTheirOrder) {
+  // The HUD over the scope picture: drawn after every other canvas, the
+  // immediate-mode GUI between the two parts of the draw list.
+  Canvas& hud = MakeCanvas("Hud", -5);
+  hud.overGui = true;
+  Canvas& menu = MakeCanvas("Menu", 10);
+  int onHud = 0;
+  int onMenu = 0;
+  const Button& hudButton = MakeButton("HudButton", hud.gameObject(), {100, 100}, {100, 50}, &onHud);
+  const Button& menuButton = MakeButton("MenuButton", menu.gameObject(), {100, 100}, {100, 50}, &onMenu);
+  UiLayout(world_);
+  const std::vector<Graphic*>& list = EventSystem::Get().DrawList();
+  ASSERT_EQ(list.size(), 2u);
+  ASSERT_EQ(EventSystem::Get().OverGuiFrom(), 1u);
+  EXPECT_EQ(list[0], menuButton.GetComponent<Image>());
+  EXPECT_EQ(list[1], hudButton.GetComponent<Image>());
+  Down({150, 475});
+  Up({150, 475});
+  EXPECT_EQ(onHud, 1);
+  EXPECT_EQ(onMenu, 0);
+
+  // None over it: the whole list is under the GUI.
+  hud.overGui = false;
+  UiLayout(world_);
+  EXPECT_EQ(EventSystem::Get().OverGuiFrom(), EventSystem::Get().DrawList().size());
+  EXPECT_EQ(EventSystem::Get().DrawList()[1], menuButton.GetComponent<Image>());
+}
+
 TEST_F(UiTest, LabelOnAButtonPassesThePressToIt) {
   Canvas& canvas = MakeCanvas();
   int clicks = 0;

@@ -150,6 +150,26 @@ void TapSyntax(DriveReader& reader, DriveCommand& command, const DriveTable&) {
   command.ref = ParseDriveRef(rest);
 }
 
+// drag X1 Y1 X2 Y2 [frames N]: numbers {x1, y1, x2, y2, N}.
+void DragSyntax(DriveReader& reader, DriveCommand& command, const DriveTable&) {
+  for (int i = 0; i < 4; ++i) {
+    const std::string word = reader.Word();
+    float v = 0;
+    if (!ReadDriveFloat(word, &v)) throw DriveError("bad number \"" + word + "\"");
+    command.numbers.push_back(v);
+  }
+  double frames = 1;
+  if (!reader.AtEnd()) {
+    if (reader.Word() != "frames") reader.Usage();
+    const std::string word = reader.Word();
+    const int64_t n = ParseDriveInt(word);
+    if (n < 1 || n > 100000) throw DriveError("bad number \"" + word + "\"");
+    frames = static_cast<double>(n);
+  }
+  reader.End();
+  command.numbers.push_back(frames);
+}
+
 void KeySyntax(DriveReader& reader, DriveCommand& command, const DriveTable&) {
   command.words = {reader.Word()};
   reader.End();
@@ -398,6 +418,7 @@ DriveTable DriveTable::Standard() {
   t.AddCommand("press", {"press Type.method [arg]", MethodSyntax, nullptr, true});
   t.AddCommand("tap", {"tap REF, or tap X Y", TapSyntax, nullptr, true});
   t.AddCommand("key", {"key NAME", KeySyntax, nullptr, true});
+  t.AddCommand("drag", {"drag X1 Y1 X2 Y2 [frames N]", DragSyntax, nullptr, true});
   t.AddCommand("close-ad", {"close-ad", NoArguments, nullptr, true});
   t.AddCommand("shoot", {"shoot [REF]", ShootSyntax, nullptr, true});
   t.AddCommand("kill-all", {"kill-all", NoArguments, nullptr, true});

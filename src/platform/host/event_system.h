@@ -32,6 +32,9 @@ class EventSystem {
   // The graphics of the last layout in draw order (later draws on top).
   // Valid for the current frame only.
   const std::vector<Graphic*>& DrawList() const { return drawList_; }
+  // Where in DrawList the canvases drawn over the immediate-mode GUI begin
+  // (its size when there are none).
+  size_t OverGuiFrom() const { return overGuiFrom_; }
   // The topmost graphic under a screen point that takes pointer events
   // (active, enabled, raycastTarget, shown alpha > 0), or null.
   Graphic* Raycast(Vector2 screen) const;
@@ -57,6 +60,7 @@ class EventSystem {
 
   std::vector<Node> nodes_;  // draw order
   std::vector<Graphic*> drawList_;
+  size_t overGuiFrom_ = 0;
   std::vector<Selectable*> selectables_;
   std::vector<Press> presses_;
   bool stale_ = false;  // a handler ran since the last layout

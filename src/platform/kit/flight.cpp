@@ -1,5 +1,8 @@
 // Bullet, HitReceiver, Damage and ImpactEffect.
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
 
 #include "platform/game_object.h"
 #include "platform/kit.h"
@@ -29,10 +32,45 @@ Quaternion Facing(const Vector3& direction) {
   return direction.SqrMagnitude() > 1e-12f ? Quaternion::LookRotation(direction) : Quaternion::Identity();
 }
 
-void SpawnImpact(const Vector3& point, const Vector3& normal, const AudioClip* sound) {
-  MakeObject("Impact", point, Facing(normal), [&](GameObject& obj) {
-    obj.AddComponent<ImpactEffect>().sound = sound;
-  });
+// How each surface answers a bullet. Assets the content lacks fall back to
+// the plain look, so a bare world still shows specks.
+struct SurfaceLook {
+  std::string_view kind;
+  int puffs;
+  const char* puffMaterial;
+  float puffSize;
+  int specks;
+  const char* speckMesh;
+  const char* speckMaterial;
+  float speckSize;
+  float speckSpeed;
+  float drag;
+  float tumble;
+  const char* sound;  // when neither the surface nor the bullet brings one
+};
+
+constexpr SurfaceLook kSurfaceLooks[] = {
+    {"dust", 4, "impact_dust", 0.55f, 8, "cube", "impact_clod", 0.07f, 3.5f, 0.3f, 200, "impact_ground"},
+    {"wood", 2, "impact_wood_dust", 0.4f, 10, "splinter", "impact_splinter", 0.18f, 5, 0.6f, 720, "impact_wood"},
+    {"stone", 3, "impact_stone_dust", 0.45f, 10, "chip", "impact_chip", 0.09f, 6, 0.2f, 500, "impact_stone"},
+};
+
+const SurfaceLook* LookFor(std::string_view kind) {
+  for (const SurfaceLook& look : kSurfaceLooks) {
+    if (look.kind == kind) return &look;
+  }
+  return nullptr;
+}
+
+// The kind and sound a bullet stopping on `collider` makes.
+std::pair<std::string, const AudioClip*> SurfaceStruck(const Collider* collider, const AudioClip* bulletSound) {
+  const ImpactSurface* surface = collider != nullptr ? ImpactSurface::Of(collider->gameObject()) : nullptr;
+  const std::string kind = surface != nullptr ? surface->kind : "dust";
+  if (surface != nullptr && surface->sound) return {kind, surface->sound.Get()};
+  // The gun's own impact sound is the earth's; other kinds have their own.
+  if (kind == "dust" && bulletSound != nullptr) return {kind, bulletSound};
+  const SurfaceLook* look = LookFor(kind);
+  return {kind, look != nullptr ? Assets::Find<AudioClip>(look->sound) : bulletSound};
 }
 
 }  // namespace
@@ -123,7 +161,10 @@ void Bullet::FixedUpdate() {
   // the way to the stop.
   transform().SetPositionAndRotation(to, Facing(velocity));
   if (spent_) {
-    if (impacts && !ownImpact) SpawnImpact(stop.point, stop.normal, impactSound.Get());
+    if (impacts && !ownImpact) {
+      const auto [kind, sound] = SurfaceStruck(stop.collider.Get(), impactSound.Get());
+      ImpactEffect::Spawn(stop.point, stop.normal, kind, sound);
+    }
     Destroy(gameObject());
   }
 }
@@ -190,10 +231,27 @@ void Damage::ApplyDamage(int damage, const Vector3& push, int deadIndex) {
 
 // -- Impact effects -----------------------------------------------------------------
 
+void ImpactSurface::Declare(TypeDecl<ImpactSurface>& d) {
+  d.Base<Behaviour>().Field("kind", &ImpactSurface::kind).Field("sound", &ImpactSurface::sound);
+}
+
+const ImpactSurface* ImpactSurface::Of(const GameObject& object) {
+  for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
+    if (const auto* surface = t->gameObject().GetComponent<ImpactSurface>()) return surface;
+  }
+  return nullptr;
+}
+
 void ImpactEffect::Declare(TypeDecl<ImpactEffect>& d) {
   d.Base<Behaviour>()
+      .Field("surface", &ImpactEffect::surface)
       .Field("sound", &ImpactEffect::sound)
       .Field("lifetime", &ImpactEffect::lifetime)
+      .Field("puffs", &ImpactEffect::puffs)
+      .Field("puffMesh", &ImpactEffect::puffMesh)
+      .Field("puffMaterial", &ImpactEffect::puffMaterial)
+      .Field("puffSize", &ImpactEffect::puffSize)
+      .Field("visibleDegrees", &ImpactEffect::visibleDegrees)
       .Field("specks", &ImpactEffect::specks)
       .Field("speckSpeed", &ImpactEffect::speckSpeed)
       .Field("speckMesh", &ImpactEffect::speckMesh)
@@ -203,13 +261,77 @@ void ImpactEffect::Declare(TypeDecl<ImpactEffect>& d) {
       .Field("tumble", &ImpactEffect::tumble);
 }
 
+ImpactEffect& ImpactEffect::Spawn(const Vector3& point, const Vector3& normal, std::string_view kind,
+                                  const AudioClip* sound) {
+  ImpactEffect* made = nullptr;
+  MakeObject("Impact", point, Facing(normal), [&](GameObject& obj) {
+    ImpactEffect& effect = obj.AddComponent<ImpactEffect>();
+    effect.surface = std::string(kind);
+    effect.sound = sound;
+    if (const SurfaceLook* look = LookFor(kind)) {
+      effect.lifetime = 1.8f;
+      if (const auto* material = Assets::Find<Material>(look->puffMaterial)) {
+        effect.puffs = look->puffs;
+        effect.puffMaterial = material;
+        effect.puffMesh = Assets::Find<Mesh>("puff");
+        effect.puffSize = look->puffSize;
+      }
+      effect.specks = look->specks;
+      effect.speckMesh = Assets::Find<Mesh>(look->speckMesh);
+      effect.speckMaterial = Assets::Find<Material>(look->speckMaterial);
+      effect.speckSize = look->speckSize;
+      effect.speckSpeed = look->speckSpeed;
+      effect.drag = look->drag;
+      effect.tumble = look->tumble;
+    }
+    made = &effect;
+  });
+  return *made;
+}
+
+namespace {
+
+// A card turned to face the eye.
+void FaceEye(GameObject& card, const Vector3& eye) {
+  const Vector3 away = card.transform().position() - eye;
+  if (away.SqrMagnitude() > 1e-8f) card.transform().SetRotation(Quaternion::LookRotation(away));
+}
+
+// Puffs swell quickly, hold, then shrink away over the last third.
+float PuffScale(float u) {
+  return u < 0.15f ? 0.4f + 4 * u : (u < 0.67f ? 1.0f + (u - 0.15f) * 0.6f : 1.31f * (1 - u) * 3);
+}
+
+}  // namespace
+
 void ImpactEffect::Start() {
   Kit::PlayEffectAt(sound.Get(), transform().position());
+  // Far off, everything grows so it still covers a few pixels of the view
+  // the player is looking through.
+  if (const Camera* eye = Camera::Main()) {
+    const float distance = Vector3::Distance(eye->transform().position(), transform().position());
+    const float seen = distance * std::tan(visibleDegrees * Mathf::kDeg2Rad);
+    grow_ = std::max(1.0f, puffSize > 0 ? seen / puffSize : 1.0f);
+  }
   const Mesh* mesh = speckMesh ? speckMesh.Get() : Assets::Find<Mesh>("quad");
   const Material* material = speckMaterial ? speckMaterial.Get() : Assets::Find<Material>("default");
+  for (int i = 0; i < puffs && puffMesh && puffMaterial; ++i) {
+    GameObject& puff = World::Current().CreateGameObject("puff", &transform());
+    auto& look = puff.AddComponent<MeshRenderer>();
+    look.mesh = puffMesh;
+    look.materials.push_back(puffMaterial);
+    // Spread over the surface and a little out of it.
+    const Vector3 local{Random::Range(-0.35f, 0.35f), Random::Range(-0.35f, 0.35f), Random::Range(0.1f, 0.5f)};
+    puff.transform().SetPosition(transform().TransformPoint(local * (puffSize * grow_)));
+    puff.transform().SetLocalScale(Vector3::One() * (puffSize * grow_ * 0.4f));
+    puffs_.emplace_back(&puff);
+    puffDrift_.push_back((transform().TransformDirection(local.Normalized()) * 0.4f + Vector3::Up() * 0.5f) *
+                         (puffSize * grow_));
+  }
+  const float speckGrow = std::max(1.0f, grow_ * 0.25f);
   for (int i = 0; i < specks; ++i) {
     GameObject& speck = World::Current().CreateGameObject("speck", &transform());
-    speck.transform().SetLocalScale(Vector3::One() * speckSize);
+    speck.transform().SetLocalScale(Vector3::One() * (speckSize * speckGrow));
     if (mesh != nullptr) {
       auto& look = speck.AddComponent<MeshRenderer>();
       look.mesh = mesh;
@@ -218,7 +340,7 @@ void ImpactEffect::Start() {
     // Out of the surface, in a cone around its normal.
     const Vector3 local{Random::Range(-0.6f, 0.6f), Random::Range(-0.6f, 0.6f), 1};
     specks_.emplace_back(&speck);
-    speckVelocity_.push_back(transform().TransformDirection(local.Normalized()) * speckSpeed);
+    speckVelocity_.push_back(transform().TransformDirection(local.Normalized()) * (speckSpeed * speckGrow));
     if (tumble != 0) {
       speckAxis_.push_back(Vector3{Random::Range(-1.0f, 1.0f), 1, Random::Range(-1.0f, 1.0f)}.Normalized());
     }
@@ -228,6 +350,19 @@ void ImpactEffect::Start() {
 
 void ImpactEffect::Update() {
   const float dt = Time::deltaTime;
+  age_ += dt;
+  if (!puffs_.empty()) {
+    const Camera* eye = Camera::Main();
+    const float scale = puffSize * grow_ * PuffScale(Mathf::Clamp01(age_ / std::max(lifetime, 1e-3f)));
+    for (size_t i = 0; i < puffs_.size(); ++i) {
+      GameObject* puff = puffs_[i].Get();
+      if (puff == nullptr) continue;
+      puffDrift_[i] *= std::max(0.0f, 1.0f - 2.0f * dt);
+      puff->transform().SetPosition(puff->transform().position() + puffDrift_[i] * dt);
+      puff->transform().SetLocalScale(Vector3::One() * std::max(scale, 0.0f));
+      if (eye != nullptr) FaceEye(*puff, eye->transform().position());
+    }
+  }
   const Vector3 fall = Physics::gravity() * dt;
   for (size_t i = 0; i < specks_.size(); ++i) {
     GameObject* speck = specks_[i].Get();

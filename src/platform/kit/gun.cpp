@@ -81,12 +81,18 @@ void GunHandler::Declare(TypeDecl<GunHandler>& d) {
       .Field("holdToScope", &GunHandler::holdToScope)
       .Field("leftHanded", &GunHandler::leftHanded)
       .Field("hitMarkerSeconds", &GunHandler::hitMarkerSeconds)
+      .Field("muzzleFlashSeconds", &GunHandler::muzzleFlashSeconds)
+      // Working state, declared so checks can read it: seconds of breath
+      // left, and whether a reload is under way.
+      .Field("breath", &GunHandler::breath_)
+      .Field("reloading", &GunHandler::reloading_)
       .Static("zoomed", &GunHandler::zoomed)
       .Method("Zoom", &GunHandler::Zoom)
       .Method("ZoomIn", &GunHandler::ZoomIn)
       .Method("ZoomOut", &GunHandler::ZoomOut)
       .Method("Fire", &GunHandler::Fire)
       .Method("Reload", &GunHandler::Reload)
+      .Method("Rearm", &GunHandler::Rearm)
       .Method("ChangeGun", &GunHandler::ChangeGun)
       .Method("ChangeGunTo", &GunHandler::ChangeGunTo);
 }
@@ -125,7 +131,7 @@ void GunHandler::OnDisable() {
   if (state_ == GunState::kReloading) {
     if (Gun* gun = CurrentGun()) gun->ammo = gun->magazineSize;
   }
-  state_ = GunState::kReady;
+  SetState(GunState::kReady);
   presses_.clear();
   breathHeld_ = breathToggled_ = false;
   scopePointer_ = -1;
@@ -149,9 +155,10 @@ void GunHandler::ApplyFov() {
   Gun* gun = CurrentGun();
   if (gun != nullptr && !gun->zoomFov.empty()) step_ = std::min(step_, static_cast<int>(gun->zoomFov.size()) - 1);
   if (Camera* camera = View()) camera->fieldOfView = ViewFov();
-  // The rifle model goes out of sight behind the scope picture.
+  // The rifle model goes out of sight behind the scope picture, and on a
+  // screen too narrow to hold it beside the buttons.
   if (gun != nullptr) {
-    ShowRenderers(gun->gameObject(), !zoomed);
+    ShowRenderers(gun->gameObject(), RifleShown());
   }
 }
 
@@ -186,7 +193,26 @@ float GunHandler::SwayAmplitude(int zoomStep, bool held) const {
   const Gun* gun = CurrentGun();
   if (gun == nullptr) return 0;
   const float zoom = std::pow(gun->swayPerZoomStep, static_cast<float>(std::max(zoomStep, 0)));
-  return gun->sway * zoom * (held ? breathSway : 1.0f);
+  float amplitude = gun->sway * zoom;
+  // Grown by the steps but held to a share of what the scope shows: past
+  // it the view drifts like a slide, not a rifle's wobble.
+  if (zoomStep > 0 && !gun->zoomFov.empty()) {
+    const float fov = gun->zoomFov[std::min(zoomStep, static_cast<int>(gun->zoomFov.size())) - 1];
+    amplitude = std::min(amplitude, fov * kMaxSwayShare);
+  }
+  return amplitude * (held ? breathSway : 1.0f);
+}
+
+float GunHandler::reloadProgress() const {
+  const Gun* gun = CurrentGun();
+  if (state_ != GunState::kReloading || gun == nullptr) return 0;
+  return Mathf::Clamp01((Time::time - reloadStarted_) / std::max(gun->reloadSeconds, 0.01f));
+}
+
+void GunHandler::SetState(GunState state) {
+  state_ = state;
+  reloading_ = state == GunState::kReloading;
+  if (reloading_) reloadStarted_ = Time::time;
 }
 
 Vector3 GunHandler::MuzzlePosition() const { return transform().position(); }
@@ -234,6 +260,7 @@ bool GunHandler::TryFire(bool mayFollow) {
   lastBullet_ = &bullet.gameObject();
   bullet.shooter = this;
   Kit::PlayEffectAt(gun->fireSound.Get(), origin);
+  flashLeft_ = muzzleFlashSeconds;
   PlayAnimation(*gun, "fire");
   if (FPSController* look = Controller()) look->Kick(gun->recoil);
 
@@ -244,7 +271,7 @@ bool GunHandler::TryFire(bool mayFollow) {
       HeadsForReceiver(origin, direction, gun->muzzleSpeed * gun->bulletLifetime, actionMinDistance)) {
     action->Follow(bullet);
   }
-  state_ = GunState::kBolting;
+  SetState(GunState::kBolting);
   StartCoroutine(BoltCycle());
   StartCoroutine(ShellLands(origin + Vector3::Down() * 1.5f + transform().right() * 0.4f));
   return true;
@@ -260,14 +287,14 @@ Coroutine GunHandler::BoltCycle() {
   co_await Wait(std::max(gun != nullptr ? gun->boltSeconds : 0.0f, 0.01f));
   gun = CurrentGun();
   if (gun != nullptr) Kit::PlayEffectAt(gun->boltEndSound.Get(), transform().position());
-  state_ = GunState::kReady;
+  SetState(GunState::kReady);
   if (gun != nullptr && gun->ammo <= 0) Reload();
 }
 
 void GunHandler::Reload() {
   Gun* gun = CurrentGun();
   if (gun == nullptr || state_ != GunState::kReady || gun->ammo >= gun->magazineSize || !isActiveAndEnabled()) return;
-  state_ = GunState::kReloading;
+  SetState(GunState::kReloading);
   StartCoroutine(ReloadCycle());
 }
 
@@ -280,12 +307,20 @@ Coroutine GunHandler::ReloadCycle() {
     now->ammo = now->magazineSize;
     Kit::PlayEffectAt(now->reloadEndSound.Get(), transform().position());
   }
-  state_ = GunState::kReady;
+  SetState(GunState::kReady);
 }
 
 Coroutine GunHandler::ShellLands(Vector3 where) {
   co_await Wait(0.6f);
   if (const Gun* gun = CurrentGun()) Kit::PlayEffectAt(gun->shellSound.Get(), where, 0.6f);
+}
+
+void GunHandler::Rearm() {
+  StopAllCoroutines();
+  SetState(GunState::kReady);
+  for (const Ref<Gun>& ref : guns) {
+    if (Gun* gun = ref.Get()) gun->ammo = gun->magazineSize;
+  }
 }
 
 void GunHandler::ChangeGun() {
@@ -299,34 +334,50 @@ void GunHandler::ChangeGunTo(int index) {
   if (state_ == GunState::kReloading) {
     if (Gun* gun = CurrentGun()) gun->ammo = gun->magazineSize;
   }
-  state_ = GunState::kReady;
+  SetState(GunState::kReady);
   current = index;
   step_ = 0;
   ShowCurrentGun();
 }
 
 GunHandler::TouchLayout GunHandler::TouchButtons(float w, float h) const {
-  // Thumb controls on the firing side, the breath hold on the other.
-  const float big = std::max(48.0f, h * 0.18f);
-  const float small = std::max(48.0f, h * 0.1f);
-  const float margin = h * 0.04f;
-  const float fireX = w - margin - big;
-  const float fireY = h - margin - big;
+  // Two columns at the screen's edges, clear of the rifle between them:
+  // fire, scope and the zoom steps under the firing thumb, the breath hold,
+  // reload and switch under the other, with the magazine above them.
   TouchLayout l;
-  l.fire = {fireX, fireY, big, big};
-  // Wide enough for "UNSCOPE".
-  const float scopeWidth = small * 1.35f;
-  l.scope = {fireX - margin - scopeWidth, fireY + big - small, scopeWidth, small};
+  const float unit = std::min(h, w * 0.75f);  // a tall screen sizes by its width
+  l.fontSize = std::round(std::max(21.0f, unit * 0.039f));
+  const float big = std::max(56.0f, unit * 0.18f);
+  const float small = std::max(44.0f, unit * 0.1f);
+  const float margin = std::max(8.0f, unit * 0.03f);
+  // The labels' font draws each glyph about 0.55 of its size wide; a
+  // button keeps a glyph's width clear on either side of its label.
+  const auto widthFor = [&](int glyphs) { return l.fontSize * (0.55f * static_cast<float>(glyphs) + 1.2f); };
+  const float column = std::max(big, widthFor(7));          // "UNSCOPE"
+  const float side = std::max(small * 1.8f, widthFor(11));  // "HOLD BREATH"
+  const float fireX = w - margin - column;
+  l.fire = {fireX, h - margin - big, column, big};
+  l.scope = {fireX, l.fire.y - margin - small, column, small};
   if (zoomed) {
-    // Side by side over the fire button, + on the outside.
-    l.zoomIn = {fireX + big - small, fireY - margin - small, small, small};
-    l.zoomOut = {l.zoomIn.x - margin / 2 - small, l.zoomIn.y, small, small};
+    // Side by side over the scope button, + on the outside.
+    const float half = (column - margin / 2) / 2;
+    l.zoomIn = {fireX + column - half, l.scope.y - margin - small, half, small};
+    l.zoomOut = {fireX, l.zoomIn.y, half, small};
   }
-  l.breath = {margin, h - margin - small, small * 1.8f, small};
-  l.reload = {margin, h - 2 * (margin + small), small * 1.8f, small};
-  if (guns.size() > 1) l.change = {margin, h - 3 * (margin + small), small * 1.8f, small};
+  const float meter = std::max(6.0f, unit * 0.014f);
+  l.breath = {margin, h - margin - small, side, small};
+  l.breathMeter = {margin, l.breath.y - margin / 2 - meter, side, meter};
+  l.reload = {margin, l.breathMeter.y - margin / 2 - small, side, small};
+  float top = l.reload.y;
+  if (guns.size() > 1) {
+    l.change = {margin, top - margin - small, side, small};
+    top = l.change.y;
+  }
+  const float magazine = l.fontSize * 1.5f;
+  l.magazine = {margin, top - margin / 2 - magazine, side, magazine};
   if (leftHanded) {
-    for (Rect* r : {&l.fire, &l.scope, &l.zoomIn, &l.zoomOut, &l.breath, &l.reload, &l.change}) {
+    for (Rect* r :
+         {&l.fire, &l.scope, &l.zoomIn, &l.zoomOut, &l.breath, &l.reload, &l.change, &l.breathMeter, &l.magazine}) {
       if (r->width > 0) r->x = w - r->x - r->width;
     }
   }
@@ -356,7 +407,7 @@ void GunHandler::HandleInput() {
     switch (e.phase) {
       case PointerPhase::kDown:
         if (press == presses_.end() && e.pointer != scopePointer_ && !Kit::PointerOnControls(e.position)) {
-          presses_.push_back({e.pointer, e.position, e.position, 0});
+          presses_.push_back({e.pointer, e.position, e.position, 0, Time::unscaledTime});
         }
         break;
       case PointerPhase::kMove:
@@ -367,7 +418,8 @@ void GunHandler::HandleInput() {
         break;
       case PointerPhase::kUp:
         if (press != presses_.end()) {
-          const bool tap = std::max(press->travel, Vector2::Distance(press->start, e.position)) < kTapTravel;
+          const float travel = std::max(press->travel, Vector2::Distance(press->start, e.position));
+          const bool tap = travel < kTapTravel * Screen::dpiScale() && Time::unscaledTime - press->since <= kTapSeconds;
           presses_.erase(press);
           if (tap) TryFire();
         }
@@ -404,7 +456,8 @@ void GunHandler::HandleInput() {
 void GunHandler::Pinch() {
   // Both fingers travel in a pinch; a finger that taps while another drags
   // the view is a shot, not a pinch.
-  if (presses_.size() < 2 || presses_[0].travel < kTapTravel || presses_[1].travel < kTapTravel) {
+  const float travel = kPinchTravel * Screen::dpiScale();
+  if (presses_.size() < 2 || presses_[0].travel < travel || presses_[1].travel < travel) {
     pinchSpan_ = 0;
     return;
   }
@@ -423,6 +476,7 @@ void GunHandler::Update() {
   HandleInput();
   // Real time, so a slow-motion kill still shows it briefly.
   hitMarkerLeft_ = std::max(0.0f, hitMarkerLeft_ - Time::unscaledDeltaTime);
+  flashLeft_ = std::max(0.0f, flashLeft_ - Time::unscaledDeltaTime);
   // Breath runs out while held and comes back while let go.
   const float dt = Time::deltaTime;
   breath_ = std::min(breath_, breathSeconds);
@@ -437,23 +491,54 @@ void GunHandler::Update() {
   } else if (breathRecover > 0) {
     breath_ = std::min(breathSeconds, breath_ + dt * breathSeconds / breathRecover);
   }
+  // Held breath steadies at once; let go or spent, the sway comes back
+  // over kSwayReturn rather than with a jump.
+  if (breathHeld_) {
+    steady_ = breathSway;
+  } else {
+    steady_ = std::min(1.0f, steady_ + dt * (1.0f - breathSway) / kSwayReturn);
+  }
   // Sway: two slow waves, so the reticle drifts in a lazy figure.
   swayClock_ += dt;
-  const float amplitude = SwayAmplitude(zoomStep(), breathHeld_);
+  const float amplitude = SwayAmplitude(zoomStep(), false) * steady_;
   sway_ = {amplitude * std::sin(swayClock_ * 1.3f), amplitude * 0.7f * std::sin(swayClock_ * 2.1f + 0.9f)};
   transform().SetLocalRotation(rest_ * Quaternion::Euler(-sway_.y, sway_.x, 0));
   // The game may clear the shared flag; the view follows it.
   ApplyFov();
+  PlaceRifle();
+}
+
+void GunHandler::PlaceRifle() {
+  // The rifle sits on the side of the shooting hand, the mirror image of
+  // its place for the other hand, and a narrower screen draws it in towards
+  // the middle, so the buttons' columns at the edges stay clear of it.
+  Gun* gun = CurrentGun();
+  if (gun == nullptr) return;
+  if (gunRest_.size() != guns.size()) {
+    gunRest_.clear();
+    for (const Ref<Gun>& g : guns) gunRest_.push_back(g ? g->transform().localPosition() : Vector3::Zero());
+  }
+  const float aspect = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+  const float inward = 1.0f - 0.6f * Mathf::Clamp(kWideAspect - aspect, 0.0f, kWideAspect - kRifleMinAspect);
+  Vector3 at = gunRest_[static_cast<size_t>(current)];
+  at.x = (leftHanded ? -1.0f : 1.0f) * std::fabs(at.x) * inward;
+  if (at != gun->transform().localPosition()) gun->transform().SetLocalPosition(at);
+}
+
+bool GunHandler::RifleShown() const {
+  const float aspect = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+  return !zoomed && aspect >= kRifleMinAspect;
 }
 
 namespace {
 
 // The game's button picture behind the touch controls, so they match its
-// screens; the skin's plain button when the content has none.
-GUIStyle TouchButtonStyle(float buttonHeight) {
+// screens; the skin's plain button when the content has none. Labels
+// centred, with the layout's size.
+GUIStyle TouchButtonStyle(float fontSize) {
   GUIStyle style = GUI::CurrentSkin().button;
-  // Readable at arm's length, and "HOLD BREATH" still fits its button.
-  style.fontSize = std::round(buttonHeight * 0.26f);
+  style.fontSize = fontSize;
+  style.alignment = TextAnchor::kMiddleCenter;
   const Texture* picture = Assets::Find<Texture>("button");
   if (picture == nullptr) return style;
   const Texture* pressed = Assets::Find<Texture>("button_pressed");
@@ -463,7 +548,92 @@ GUIStyle TouchButtonStyle(float buttonHeight) {
   return style;
 }
 
+// A filled bar: a dark track, `share` of it in `fill`.
+void DrawBar(const Rect& r, float share, const Color& fill, const Texture* white) {
+  const Color keep = GUI::color;
+  GUI::color = {0, 0, 0, 0.55f * keep.a};
+  GUI::DrawTexture(r, white);
+  GUI::color = {fill.r, fill.g, fill.b, fill.a * keep.a};
+  const float inset = std::max(1.0f, r.height * 0.2f);
+  GUI::DrawTexture(
+      {r.x + inset, r.y + inset, std::max(0.0f, (r.width - 2 * inset) * Mathf::Clamp01(share)), r.height - 2 * inset},
+      white);
+  GUI::color = keep;
+}
+
 }  // namespace
+
+void GunHandler::DrawMuzzleFlash(float w, float h) {
+  if (flashLeft_ <= 0) return;
+  const float fade = Mathf::Clamp01(flashLeft_ / std::max(muzzleFlashSeconds, 1e-3f));
+  const Texture* flash = Assets::Find<Texture>("muzzle_flash");
+  const Texture* white = Assets::Find<Texture>("white");
+  const Color keep = GUI::color;
+  if (zoomed) {
+    // Through the scope the flash is a warm wash over the whole view.
+    GUI::color = {1.0f, 0.82f, 0.5f, 0.35f * fade};
+    GUI::DrawTexture({0, 0, w, h}, flash != nullptr ? flash : white);
+  } else if (Camera* camera = View(); camera != nullptr && flash != nullptr) {
+    // Where the barrel ends, as the view sees it: the rifle's farthest point
+    // ahead of the camera.
+    const Gun* gun = CurrentGun();
+    const Vector3 tip = gun->transform().position() + gun->transform().forward() * 0.72f;
+    const Transform& eye = camera->transform();
+    const Vector3 local = eye.InverseTransformPoint(tip);
+    if (local.z > 0.01f) {
+      const float focal = h * 0.5f / std::tan(camera->fieldOfView * 0.5f * Mathf::kDeg2Rad);
+      const Vector2 at{w * 0.5f + local.x / local.z * focal, h * 0.5f - local.y / local.z * focal};
+      const float size = h * 0.22f * (0.7f + 0.3f * fade);
+      GUI::color = {1, 1, 1, fade};
+      GUI::DrawTexture({at.x - size / 2, at.y - size / 2, size, size}, flash);
+    }
+  }
+  GUI::color = keep;
+}
+
+void GunHandler::DrawMagazine(const TouchLayout& l, const GUIStyle& look) {
+  const Gun* gun = CurrentGun();
+  const Texture* white = Assets::Find<Texture>("white");
+  if (gun == nullptr || l.magazine.width <= 0) return;
+  GUIStyle label = GUI::CurrentSkin().label;
+  label.fontSize = look.fontSize;
+  label.normal.textColor = {0.96f, 0.92f, 0.82f};
+  label.alignment = leftHanded ? TextAnchor::kMiddleRight : TextAnchor::kMiddleLeft;
+  const Color keep = GUI::color;
+  // A plate behind it, so it reads over sky and scope alike.
+  GUI::color = {0.07f, 0.08f, 0.1f, 0.72f};
+  GUI::DrawTexture(l.magazine, white);
+  GUI::color = keep;
+  const float pad = l.fontSize * 0.4f;
+  const Rect inner{l.magazine.x + pad, l.magazine.y, l.magazine.width - 2 * pad, l.magazine.height};
+  if (state_ == GunState::kReloading) {
+    const float textWidth = l.fontSize * 0.55f * 9;
+    GUI::Label({inner.x, inner.y, textWidth, inner.height}, "RELOADING", label);
+    const float barX = leftHanded ? inner.x : inner.x + textWidth + pad;
+    const Rect bar{leftHanded ? inner.xMax() - (inner.width - textWidth - pad) : barX, inner.y + inner.height * 0.35f,
+                   inner.width - textWidth - pad, inner.height * 0.3f};
+    DrawBar(bar, reloadProgress(), {0.95f, 0.75f, 0.3f, 1}, white);
+    return;
+  }
+  // A round a pip, lit while still in the magazine, then the count.
+  const std::string count = std::to_string(gun->ammo) + "/" + std::to_string(gun->magazineSize);
+  const float textWidth = l.fontSize * 0.55f * static_cast<float>(count.size() + 1);
+  const int rounds = std::clamp(gun->magazineSize, 0, 12);
+  const float room = inner.width - textWidth;
+  const float pitch = rounds > 0 ? std::min(room / static_cast<float>(rounds), l.fontSize * 0.6f) : 0;
+  const float pipH = inner.height * 0.62f;
+  for (int i = 0; i < rounds; ++i) {
+    const float x =
+        leftHanded ? inner.xMax() - pitch * static_cast<float>(i + 1) : inner.x + pitch * static_cast<float>(i);
+    GUI::color = i < gun->ammo ? Color{0.86f, 0.68f, 0.3f, keep.a} : Color{0.3f, 0.3f, 0.32f, keep.a};
+    GUI::DrawTexture({x + pitch * 0.15f, inner.y + (inner.height - pipH) / 2, pitch * 0.7f, pipH}, white);
+  }
+  GUI::color = keep;
+  const Rect text = leftHanded ? Rect{inner.x, inner.y, textWidth, inner.height}
+                               : Rect{inner.xMax() - textWidth, inner.y, textWidth, inner.height};
+  label.alignment = leftHanded ? TextAnchor::kMiddleLeft : TextAnchor::kMiddleRight;
+  GUI::Label(text, count, label);
+}
 
 void GunHandler::OnGUI() {
   if (!Kit::InputOpen()) return;
@@ -495,6 +665,7 @@ void GunHandler::OnGUI() {
     GUI::DrawTexture({w / 2 - 10, h / 2 - 1, 20, 2}, white);
     GUI::DrawTexture({w / 2 - 1, h / 2 - 10, 2, 20}, white);
   }
+  DrawMuzzleFlash(w, h);
 
   if (hitMarkerLeft_ > 0) {
     // Fades as it runs out; the generated marker, else four plain ticks.
@@ -512,7 +683,7 @@ void GunHandler::OnGUI() {
 
   if (!touchControls) return;
   const TouchLayout l = TouchButtons(w, h);
-  const GUIStyle look = TouchButtonStyle(l.reload.height);
+  const GUIStyle look = TouchButtonStyle(l.fontSize);
   if (GUI::Button(l.fire, "FIRE", look)) TryFire();
   // A held scope button works on its press and release (HandleInput).
   if (GUI::Button(l.scope, zoomed ? "UNSCOPE" : "SCOPE", look) && !holdToScope) Zoom();
@@ -524,8 +695,14 @@ void GunHandler::OnGUI() {
     breathToggled_ = !breathToggled_;
     HoldBreath(breathToggled_);
   }
+  // The breath meter: drains while held, refills once let go; red when
+  // nearly spent or still coming back after running out.
+  const float share = breathSeconds > 0 ? breath_ / breathSeconds : 0;
+  const Color fill = breathSpent_ || share < 0.25f ? Color{0.9f, 0.3f, 0.25f, 1} : Color{0.45f, 0.8f, 0.95f, 1};
+  DrawBar(l.breathMeter, share, fill, white);
   if (GUI::Button(l.reload, "RELOAD", look)) Reload();
   if (l.change.width > 0 && GUI::Button(l.change, "SWITCH", look)) ChangeGun();
+  DrawMagazine(l, look);
 }
 
 }  // namespace rookshot

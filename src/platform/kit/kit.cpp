@@ -99,6 +99,7 @@ void RegisterKitTypes(TypeRegistry& registry) {
   registry.Add<Bullet>();
   registry.Add<HitReceiver>();
   registry.Add<Damage>();
+  registry.Add<ImpactSurface>();
   registry.Add<ImpactEffect>();
   registry.Add<ActionCamera>();
 }

@@ -21,12 +21,14 @@ Vector2 MouseTravel(Vector2& last, bool& have) {
   return travel;
 }
 
-// Narrower views turn slower, so a pixel of drag covers the same share of
-// what the player sees.
+// Narrower views turn slower, so a pixel of drag moves what the player
+// sees by the same share of the screen at every zoom step: the screen spans
+// tan(fov / 2), not the angle itself.
 float ZoomShare(const GameObject& rig) {
   const GunHandler* gun = rig.GetComponentInChildren<GunHandler>();
-  if (gun == nullptr || gun->baseFov <= 0) return 1.0f;
-  return gun->ViewFov() / gun->baseFov;
+  if (gun == nullptr || gun->baseFov <= 0 || gun->baseFov >= 180) return 1.0f;
+  const float half = Mathf::kDeg2Rad * 0.5f;
+  return std::tan(gun->ViewFov() * half) / std::tan(gun->baseFov * half);
 }
 
 }  // namespace

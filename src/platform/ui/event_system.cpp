@@ -1,5 +1,6 @@
 // Layout of the canvases and delivery of pointer events.
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/game_object.h"
 #include "platform/host/event_system.h"
@@ -59,6 +60,7 @@ void EventSystem::Reset() {
   presses_.clear();
   nodes_.clear();
   drawList_.clear();
+  overGuiFrom_ = 0;
   selectables_.clear();
   stale_ = false;
   found_.clear();
@@ -82,14 +84,20 @@ void EventSystem::Layout(World& world) {
   }
   // Stable by sorting order. By hand: std::stable_sort takes a heap buffer
   // on every call, and there are only a few canvases.
+  // Those drawn over the immediate-mode GUI come after all others.
+  const auto after = [](const Canvas* a, const Canvas* b) {
+    return a->overGui != b->overGui ? a->overGui : a->sortingOrder > b->sortingOrder;
+  };
   for (size_t i = 1; i < canvases_.size(); ++i) {
     Canvas* canvas = canvases_[i];
     size_t j = i;
-    for (; j > 0 && canvases_[j - 1]->sortingOrder > canvas->sortingOrder; --j) canvases_[j] = canvases_[j - 1];
+    for (; j > 0 && after(canvases_[j - 1], canvas); --j) canvases_[j] = canvases_[j - 1];
     canvases_[j] = canvas;
   }
   const float screenH = static_cast<float>(Screen::height());
+  overGuiFrom_ = SIZE_MAX;
   for (Canvas* canvas : canvases_) {
+    if (canvas->overGui && overGuiFrom_ == SIZE_MAX) overGuiFrom_ = drawList_.size();
     const float s = canvas->Scale();
     const Vector2 size = canvas->Size();
     // Canvas units are y up from the bottom-left; pixels are y down.
@@ -108,6 +116,7 @@ void EventSystem::Layout(World& world) {
     const bool clear = own.rect != nullptr && own.rect->clearOfBanner;
     LayoutChildren(canvas->gameObject(), clear ? own.rect->LocalRect() : whole, frame, handler, clear ? &whole : nullptr);
   }
+  if (overGuiFrom_ == SIZE_MAX) overGuiFrom_ = drawList_.size();
 }
 
 void EventSystem::LayoutChildren(GameObject& object, const Rect& rect, const UiFrame& frame, Selectable* handler,

@@ -124,8 +124,12 @@ Color DimOver(const Rect& rect) {
   return {r / a, g / a, b / a, a};
 }
 
-void DrawWidgets(QuadBatch& batch, TextureCache& textures, OverlayCache& overlays, TextRenderer& text) {
-  for (const Graphic* graphic : EventSystem::Get().DrawList()) {
+void DrawWidgets(QuadBatch& batch, TextureCache& textures, OverlayCache& overlays, TextRenderer& text, size_t begin,
+                 size_t end) {
+  const std::vector<Graphic*>& list = EventSystem::Get().DrawList();
+  end = std::min(end, list.size());
+  for (size_t i = begin; i < end; ++i) {
+    const Graphic* graphic = list[i];
     if (!graphic->isActiveAndEnabled()) continue;
     const RectTransform* rect = graphic->rectTransform();
     if (rect == nullptr || graphic->ShownColor().a <= 0) continue;

@@ -14,7 +14,9 @@ class QuadBatch;
 class TextRenderer;
 class TextureCache;
 
-void DrawWidgets(QuadBatch& batch, TextureCache& textures, OverlayCache& overlays, TextRenderer& text);
+// The draw list's graphics from `begin` up to (not including) `end`.
+void DrawWidgets(QuadBatch& batch, TextureCache& textures, OverlayCache& overlays, TextRenderer& text, size_t begin,
+                 size_t end);
 // The screen rects the widgets will cover with opaque colour, whatever is
 // drawn under them.
 void CoveredByWidgets(OverlayCache& overlays, std::vector<Rect>& out);

@@ -15,6 +15,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <future>
@@ -40,6 +41,7 @@
 #include "platform/game_object.h"
 #include "platform/gui.h"
 #include "platform/host/automation.h"
+#include "platform/host/event_system.h"
 #include "platform/host/frame.h"
 #include "platform/host/gui_pass.h"
 #include "platform/host/settings.h"
@@ -48,6 +50,7 @@
 #include "platform/render.h"
 #include "platform/screen.h"
 #include "platform/transform.h"
+#include "platform/ui.h"
 #include "platform/world.h"
 
 namespace rookshot {
@@ -215,11 +218,14 @@ void WindowBackend::Impl::RenderGui(const void* drawData) {
   imgui.Covered(drawData, covered);
   DrawPendingScene(covered);
   glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+  // Widgets, the immediate-mode GUI, then the canvases drawn over it.
+  const size_t overGui = EventSystem::Get().OverGuiFrom();
   quads.Begin(frameWidth, frameHeight, &stats);
-  gl::DrawWidgets(quads, textures, overlays, *text);
+  gl::DrawWidgets(quads, textures, overlays, *text, 0, overGui);
   quads.End();
   imgui.Render(drawData, frameWidth, frameHeight, &stats);
   quads.Begin(frameWidth, frameHeight, &stats);
+  gl::DrawWidgets(quads, textures, overlays, *text, overGui, SIZE_MAX);
   gl::DrawBusySpinner(quads, textures, frameWidth, frameHeight, static_cast<float>(SDL_GetTicks64()) / 1000.0f);
   gl::DrawAds(quads, textures, *text, frameWidth, frameHeight, [](const Rect& r) { return gl::DimOver(r); });
   gl::DrawToast(quads, *text, frameWidth, frameHeight);
