@@ -282,6 +282,9 @@ class Assets {
   // The same for a registered clip's samples, once a device holds them.
   static bool ReleaseSamples(const AudioClip& clip);
   static void Clear();  // tests; waits for the background maker first
+  // Goes up at each Clear, so a pointer to an asset kept from before can
+  // tell it is stale.
+  static uint64_t Generation();
 };
 
 }  // namespace rookshot

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/assets.h"
 #include "platform/gui.h"
 #include "platform/host/automation.h"
 #include "platform/host/frame.h"
@@ -184,6 +186,21 @@ TEST_F(GuiTest, SkinsResolveNamedAndIndexedStylesAndLogUnknownOnce) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(&skin.GetStyle("Next Level", skin.box), &skin.box);
   EXPECT_EQ(log_.Count("no style \"Next Level\""), 1);
   EXPECT_EQ(log_.Count("no custom style 2"), 1);
+}
+
+// The content's skin is an asset: clearing the assets (a benchmark making the
+// content again) must not leave the passes drawing with a freed skin.
+TEST_F(GuiTest, ADefaultSkinMadeAsAnAssetGoesWithTheAssets) {
+  Assets::Clear();
+  const auto& added = static_cast<const GUISkin&>(Assets::Add(std::make_unique<GUISkin>("classic")));
+  GUI::SetDefaultSkin(&added);
+  EXPECT_EQ(&GUI::CurrentSkin(), &added);
+  Assets::Clear();
+  EXPECT_EQ(&GUI::CurrentSkin(), &GUI::BuiltInSkin());
+  GUISkin own("own");
+  GUI::SetDefaultSkin(&own);
+  EXPECT_EQ(&GUI::CurrentSkin(), &own);
+  GUI::SetDefaultSkin(nullptr);
 }
 
 // Texture ids in the draw data are our textures, and a button shows the

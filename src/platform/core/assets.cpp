@@ -1,6 +1,7 @@
 #include "platform/assets.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <map>
@@ -28,6 +29,7 @@ struct Registry {
   std::thread::id makerId;  // while it runs
   std::vector<std::string> makerKinds;
   bool making = false;
+  std::atomic<uint64_t> generation = 0;
   // Made on the first miss of their kind, on the thread that missed.
   struct OnDemand {
     std::string kind;
@@ -249,6 +251,9 @@ void Assets::Clear() {
   });
   r.onDemand.clear();
   r.assets.clear();
+  ++r.generation;
 }
+
+uint64_t Assets::Generation() { return R().generation.load(); }
 
 }  // namespace rookshot

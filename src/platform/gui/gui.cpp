@@ -8,7 +8,9 @@
 #include <cfloat>
 #include <charconv>
 #include <deque>
+#include <mutex>
 
+#include "platform/assets.h"
 #include "platform/gui.h"
 #include "platform/host/gui_pass.h"
 #include "platform/input.h"
@@ -36,8 +38,12 @@ struct PassState {
   std::deque<PointerEvent> pending;
   bool down = false;
   const ImDrawData* drawData = nullptr;
-  // Set by content, which may be made on a background thread.
-  std::atomic<const GUISkin*> defaultSkin = nullptr;
+  // Set by content, which may be made on a background thread. A skin made
+  // as an asset goes with the assets, so it counts only in the assets'
+  // generation it was set in.
+  std::mutex defaultSkinMutex;
+  const GUISkin* defaultSkin = nullptr;
+  uint64_t defaultSkinGeneration = 0;
   GuiBackend backend;
 };
 
@@ -269,11 +275,18 @@ const GUISkin& GUI::BuiltInSkin() {
 
 const GUISkin& GUI::CurrentSkin() {
   if (skin != nullptr) return *skin;
-  const GUISkin* fallback = S().defaultSkin.load();
-  return fallback != nullptr ? *fallback : BuiltInSkin();
+  PassState& s = S();
+  std::lock_guard lock(s.defaultSkinMutex);
+  const bool current = s.defaultSkin != nullptr && s.defaultSkinGeneration == Assets::Generation();
+  return current ? *s.defaultSkin : BuiltInSkin();
 }
 
-void GUI::SetDefaultSkin(const GUISkin* skin) { S().defaultSkin = skin; }
+void GUI::SetDefaultSkin(const GUISkin* skin) {
+  PassState& s = S();
+  std::lock_guard lock(s.defaultSkinMutex);
+  s.defaultSkin = skin;
+  s.defaultSkinGeneration = Assets::Generation();
+}
 
 bool GUI::Button(const Rect& rect, std::string_view text) { return Button(rect, text, CurrentSkin().button); }
 bool GUI::Button(const Rect& rect, std::string_view text, std::string_view style) {
