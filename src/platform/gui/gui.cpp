@@ -8,7 +8,6 @@
 #include <cfloat>
 #include <charconv>
 #include <deque>
-#include <mutex>
 
 #include "platform/assets.h"
 #include "platform/gui.h"
@@ -41,9 +40,10 @@ struct PassState {
   // Set by content, which may be made on a background thread. A skin made
   // as an asset goes with the assets, so it counts only in the assets'
   // generation it was set in.
-  std::mutex defaultSkinMutex;
-  const GUISkin* defaultSkin = nullptr;
-  uint64_t defaultSkinGeneration = 0;
+  // The skin is stored before its generation and read after it, so a
+  // reader that sees the new generation also sees the new skin.
+  std::atomic<const GUISkin*> defaultSkin = nullptr;
+  std::atomic<uint64_t> defaultSkinGeneration = 0;
   GuiBackend backend;
 };
 
@@ -276,14 +276,14 @@ const GUISkin& GUI::BuiltInSkin() {
 const GUISkin& GUI::CurrentSkin() {
   if (skin != nullptr) return *skin;
   PassState& s = S();
-  std::lock_guard lock(s.defaultSkinMutex);
-  const bool current = s.defaultSkin != nullptr && s.defaultSkinGeneration == Assets::Generation();
-  return current ? *s.defaultSkin : BuiltInSkin();
+  const uint64_t generation = s.defaultSkinGeneration.load();
+  const GUISkin* fallback = s.defaultSkin.load();
+  const bool current = fallback != nullptr && generation == Assets::Generation();
+  return current ? *fallback : BuiltInSkin();
 }
 
 void GUI::SetDefaultSkin(const GUISkin* skin) {
   PassState& s = S();
-  std::lock_guard lock(s.defaultSkinMutex);
   s.defaultSkin = skin;
   s.defaultSkinGeneration = Assets::Generation();
 }
