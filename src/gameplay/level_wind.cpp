@@ -26,19 +26,22 @@ void LevelWind::Declare(TypeDecl<LevelWind>& d) {
       .Static("steady", &steady);
 }
 
-Vector3 LevelWind::At(const WindFigures& figures, float seconds) {
-  float strength = figures.speed;
-  float towards = figures.towards;
+WindFigures LevelWind::At(const WindFigures& figures, float seconds) {
+  WindFigures now{figures.speed, figures.towards, 0};
   if (!steady && figures.speed > 0) {
     // Two slow swells that rarely line up: a gust every few seconds, now
     // and then a stronger one, and lulls between (-0.5 .. 1 of the share).
     const float swell = 0.5f * std::sin(kTau * seconds / 7.3f) + 0.5f * std::sin(kTau * seconds / 3.1f + 1.7f);
-    const float g = swell >= 0 ? swell : 0.5f * swell;
-    strength *= 1 + figures.gust * g;
-    towards += 8 * std::sin(kTau * seconds / 11.0f);
+    now.gust = figures.gust * (swell >= 0 ? swell : 0.5f * swell);
+    now.speed *= 1 + now.gust;
+    now.towards = Mathf::Repeat(figures.towards + 8 * std::sin(kTau * seconds / 11.0f), 360);
   }
-  const float a = towards * Mathf::kDeg2Rad;
-  return Vector3{std::sin(a), 0, std::cos(a)} * strength;
+  return now;
+}
+
+Vector3 LevelWind::Velocity(const WindFigures& now) {
+  const float a = now.towards * Mathf::kDeg2Rad;
+  return Vector3{std::sin(a), 0, std::cos(a)} * now.speed;
 }
 
 void LevelWind::SetLevel(int number) {
@@ -60,10 +63,10 @@ void LevelWind::OnDisable() {
 }
 
 void LevelWind::Blow() {
-  const Vector3 air = At(FiguresOf(level), clock_);
-  speed = air.Magnitude();
-  towards = speed > 0 ? Mathf::Repeat(std::atan2(air.x, air.z) * Mathf::kRad2Deg, 360) : 0;
-  if (isActiveAndEnabled()) Kit::SetWind(air);
+  const WindFigures now = At(FiguresOf(level), clock_);
+  speed = now.speed;
+  towards = now.towards;
+  if (isActiveAndEnabled()) Kit::SetWind(Velocity(now));
 }
 
 }  // namespace rookshot

@@ -20,9 +20,9 @@
 namespace rookshot {
 
 struct WindFigures {
-  float speed;         // m/s, the steady part
-  float towards;       // degrees from world +z (the fields' far side) to +x, where it blows to
-  float gust;          // gusts add up to this share of the speed (and take half as much away)
+  float speed;    // m/s, the steady part
+  float towards;  // degrees from world +z (the fields' far side) to +x, where it blows to
+  float gust;     // gusts add up to this share of the speed (and take half as much away)
 };
 
 // Index = level - 1.
@@ -50,8 +50,11 @@ class LevelWind final : public Behaviour {
 
   // The level's wind from its start; any other number is calm.
   void SetLevel(int number);
-  // The wind `seconds` into a level with these figures.
-  static Vector3 At(const WindFigures& figures, float seconds);
+  // The wind `seconds` into a level with these figures: its strength and
+  // bearing now (the gust part 0 when steady).
+  static WindFigures At(const WindFigures& figures, float seconds);
+  // Its velocity (m/s, world).
+  static Vector3 Velocity(const WindFigures& now);
 
   void OnEnable() override;
   void Update() override;

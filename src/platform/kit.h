@@ -279,6 +279,9 @@ class GunHandler final : public Behaviour {
   float hitMarkerSeconds = 0.35f;
   // Real seconds the muzzle flash shows after a shot.
   float muzzleFlashSeconds = 0.12f;
+  // What the scope's wind cue read in the last GUI pass ("" when none
+  // showed), for drive checks.
+  std::string windCue;
 
   // Where the touch buttons sit on a screen of this size (empty rectangles
   // for the ones not shown now).

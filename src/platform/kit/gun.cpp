@@ -85,6 +85,7 @@ void GunHandler::Declare(TypeDecl<GunHandler>& d) {
       .Field("leftHanded", &GunHandler::leftHanded)
       .Field("hitMarkerSeconds", &GunHandler::hitMarkerSeconds)
       .Field("muzzleFlashSeconds", &GunHandler::muzzleFlashSeconds)
+      .Field("windCue", &GunHandler::windCue)
       // Working state, declared so checks can read it: seconds of breath
       // left, and whether a reload is under way.
       .Field("breath", &GunHandler::breath_)
@@ -699,6 +700,7 @@ const Texture* ArrowTurned(float degrees) {
 }  // namespace
 
 void GunHandler::DrawWind(const TouchLayout& l, const GUIStyle& look) {
+  windCue.clear();
   if (l.wind.width <= 0) return;
   const Texture* white = Assets::Find<Texture>("white");
   const Color keep = GUI::color;
@@ -729,6 +731,7 @@ void GunHandler::DrawWind(const TouchLayout& l, const GUIStyle& look) {
   } else {
     std::snprintf(text, sizeof text, "0%s", kWindUnit);
   }
+  windCue = text;
   GUIStyle label = GUI::CurrentSkin().label;
   label.fontSize = look.fontSize;
   label.normal.textColor = {0.96f, 0.92f, 0.82f};
@@ -738,7 +741,10 @@ void GunHandler::DrawWind(const TouchLayout& l, const GUIStyle& look) {
 }
 
 void GunHandler::OnGUI() {
-  if (!Kit::InputOpen()) return;
+  if (!Kit::InputOpen()) {
+    windCue.clear();
+    return;
+  }
   const float w = static_cast<float>(Screen::width());
   const float h = static_cast<float>(Screen::height());
   const Gun* gun = CurrentGun();
