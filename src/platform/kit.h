@@ -3,12 +3,13 @@
 //
 // Index
 //   - Gates:      Kit (the game's input gate and sound-effects switch, the
-//                 live-target finder the automation aims at)
+//                 live-target finder the automation aims at, the wind)
 //   - Look:       FPSController (drag, mouse and stick look from a reference
 //                 rotation), MouseLook (free mouse look on one or two axes)
 //   - Gun:        Gun (one weapon's data), GunHandler (scope, sway, breath,
-//                 fire, bolt, reload, weapon switch, overlay)
-//   - Flight:     Bullet (gravity, a sweep each physics step)
+//                 fire, bolt, reload, weapon switch, overlay and the
+//                 scope's wind cue)
+//   - Flight:     Bullet (gravity and the wind, a sweep each physics step)
 //   - Hits:       HitReceiver (base of hit zones), Damage (hit points and
 //                 dead-body variants), ImpactSurface, ImpactEffect
 //   - Slow motion: ActionCamera, ActionPreset

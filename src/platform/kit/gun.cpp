@@ -653,8 +653,9 @@ constexpr int kArrowTurns = 32;
 constexpr int kArrowSide = 64;
 
 // A white arrow on clear ground pointing up the picture, turned `degrees`
-// clockwise, in a faint ring; edges smoothed by 4x4 samples a pixel.
-std::vector<uint8_t> ArrowPixels(float degrees) {
+// clockwise, in a faint ring (the ring alone without `arrow`); edges
+// smoothed by 4x4 samples a pixel.
+std::vector<uint8_t> ArrowPixels(float degrees, bool arrow) {
   const float a = degrees * Mathf::kDeg2Rad;
   const float c = std::cos(a), s = std::sin(a);
   std::vector<uint8_t> rgba(static_cast<size_t>(kArrowSide) * kArrowSide * 4, 255);
@@ -671,7 +672,7 @@ std::vector<uint8_t> ArrowPixels(float degrees) {
           const float v = px * s + py * c;
           const bool shaft = v > -0.78f && v < 0.15f && std::fabs(u) < 0.13f;
           const bool head = v >= 0.1f && v < 0.85f && std::fabs(u) < 0.42f * (0.85f - v) / 0.75f;
-          inside += shaft || head ? 1 : 0;
+          inside += arrow && (shaft || head) ? 1 : 0;
         }
       }
       // A faint dial round it, so a slant reads as a bearing.
@@ -685,16 +686,17 @@ std::vector<uint8_t> ArrowPixels(float degrees) {
   return rgba;
 }
 
-const Texture* ArrowTurned(float degrees) {
-  static std::vector<std::unique_ptr<Texture>> arrows;
-  if (arrows.empty()) {
-    for (int i = 0; i < kArrowTurns; ++i) {
+// The dial turned `degrees`; the empty ring when `calm`.
+const Texture* WindDial(float degrees, bool calm) {
+  static std::vector<std::unique_ptr<Texture>> dials;
+  if (dials.empty()) {
+    for (int i = 0; i <= kArrowTurns; ++i) {
       const float turn = 360.0f * static_cast<float>(i) / kArrowTurns;
-      arrows.push_back(std::make_unique<Texture>("wind_arrow", kArrowSide, kArrowSide, ArrowPixels(turn)));
+      dials.push_back(std::make_unique<Texture>("wind_dial", kArrowSide, kArrowSide, ArrowPixels(turn, i < kArrowTurns)));
     }
   }
   const int i = static_cast<int>(std::lround(Mathf::Repeat(degrees, 360) / (360.0f / kArrowTurns))) % kArrowTurns;
-  return arrows[static_cast<size_t>(i)].get();
+  return dials[static_cast<size_t>(calm ? kArrowTurns : i)].get();
 }
 
 }  // namespace
@@ -720,11 +722,10 @@ void GunHandler::DrawWind(const TouchLayout& l, const GUIStyle& look) {
   const float across = air.x * right.x + air.z * right.z;
   const float along = air.x * ahead.x + air.z * ahead.z;
   const float iconX = leftHanded ? l.wind.xMax() - pad - icon : l.wind.x + pad;
-  if (speed >= 0.05f) {
-    GUI::color = {0.96f, 0.92f, 0.82f, keep.a};
-    GUI::DrawTexture({iconX, l.wind.y + pad, icon, icon}, ArrowTurned(std::atan2(across, along) * Mathf::kRad2Deg));
-    GUI::color = keep;
-  }
+  GUI::color = {0.96f, 0.92f, 0.82f, keep.a};
+  GUI::DrawTexture({iconX, l.wind.y + pad, icon, icon},
+                   WindDial(std::atan2(across, along) * Mathf::kRad2Deg, speed < 0.05f));
+  GUI::color = keep;
   char text[24];
   if (speed >= 0.05f) {
     std::snprintf(text, sizeof text, "%.1f%s", speed, kWindUnit);
