@@ -7,6 +7,7 @@
 #include "gameplay/dummy_target.h"
 #include "gameplay/game_controller.h"
 #include "gameplay/game_play_btn_handler.h"
+#include "gameplay/level_wind.h"
 #include "gameplay/run_stats.h"
 #include "platform/kit.h"
 #include "platform/type_info.h"
@@ -29,6 +30,7 @@ void ResetGameState() {
   AdsManager::BannerAtTop = false;
   FPSController::yaw = FPSController::pitch = FPSController::savedYaw = FPSController::savedPitch = 0;
   GunHandler::zoomed = false;
+  LevelWind::steady = false;
   RunStats::ResetAll();
 }
 

@@ -19,6 +19,7 @@
 #include "gameplay/game_controller.h"
 #include "gameplay/game_play_btn_handler.h"
 #include "gameplay/gun_figures.h"
+#include "gameplay/level_wind.h"
 #include "gameplay/hit_zones.h"
 #include "gameplay/hud_moments.h"
 #include "gameplay/kit_hooks.h"
@@ -58,6 +59,7 @@ void RegisterGameTypes(TypeRegistry& registry) {
   registry.Add<Hit_Head>();
   registry.Add<changeAnim>();
   registry.Add<WindAmbience>();
+  registry.Add<LevelWind>();
   registry.Add<RunStats>();
   registry.Add<WinPanelStars>();
   registry.Add<EquippedGun>();

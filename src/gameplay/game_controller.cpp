@@ -8,6 +8,7 @@
 #include "gameplay/dummy_target.h"
 #include "gameplay/game_play_btn_handler.h"
 #include "gameplay/kill_label.h"
+#include "gameplay/level_wind.h"
 #include "gameplay/gun_figures.h"
 #include "gameplay/player_settings.h"
 #include "gameplay/run_stats.h"
@@ -186,6 +187,8 @@ void GameController::SetUpLevel(int level) {
     EquipRig(*rig);
     // Each run starts with a full magazine, whatever the last one left.
     if (auto* gun = rig->GetComponentInChildren<GunHandler>(true)) gun->Rearm();
+    // The level's own wind, from its first gust.
+    if (auto* wind = rig->GetComponent<LevelWind>()) wind->SetLevel(level);
   }
   if (FPSController* look = fpsController.Get()) look->SetEnabled(true);
   if (const Material* sky = randomSkyBox()) RenderSettings::SetSkybox(sky);

@@ -3,12 +3,13 @@
 //
 // Index
 //   - Gates:      Kit (the game's input gate and sound-effects switch, the
-//                 live-target finder the automation aims at)
+//                 live-target finder the automation aims at, the wind)
 //   - Look:       FPSController (drag, mouse and stick look from a reference
 //                 rotation), MouseLook (free mouse look on one or two axes)
 //   - Gun:        Gun (one weapon's data), GunHandler (scope, sway, breath,
-//                 fire, bolt, reload, weapon switch, overlay)
-//   - Flight:     Bullet (gravity, a sweep each physics step)
+//                 fire, bolt, reload, weapon switch, overlay and the
+//                 scope's wind cue)
+//   - Flight:     Bullet (gravity and the wind, a sweep each physics step)
 //   - Hits:       HitReceiver (base of hit zones), Damage (hit points and
 //                 dead-body variants), ImpactSurface, ImpactEffect
 //   - Slow motion: ActionCamera, ActionPreset
@@ -79,6 +80,16 @@ class Kit {
   static Vector3 LeadPoint(const Gun& gun, const Vector3& origin, const std::function<Vector3(float)>& where);
   // The same for a point now at `at` moving straight on with `velocity`.
   static Vector3 LeadPoint(const Gun& gun, const Vector3& origin, const Vector3& at, const Vector3& velocity);
+  // The air the bullets fly through: its velocity (m/s, world). Each bullet
+  // takes the wind of the moment it leaves and is pushed by kWindPush per
+  // m/s of it, so the drift over a flight of t seconds is
+  // kWindPush x wind x t^2 / 2 and the lead allows for it. Setting a wind
+  // also shows it on the scope; ClearWind calms the air and hides it.
+  static constexpr float kWindPush = 8;  // m/s^2 per m/s of wind
+  static void SetWind(const Vector3& air);
+  static void ClearWind();
+  static Vector3 Wind();
+  static bool WindShown();
   // Drops every hook (tests, a new world).
   static void Reset();
 };
@@ -269,13 +280,17 @@ class GunHandler final : public Behaviour {
   float hitMarkerSeconds = 0.35f;
   // Real seconds the muzzle flash shows after a shot.
   float muzzleFlashSeconds = 0.12f;
+  // What the scope's wind cue read in the last GUI pass ("" when none
+  // showed), for drive checks.
+  std::string windCue;
 
   // Where the touch buttons sit on a screen of this size (empty rectangles
   // for the ones not shown now).
   struct TouchLayout {
     Rect fire, scope, zoomIn, zoomOut, breath, reload, change;
-    // Not buttons: the breath meter and the magazine readout.
-    Rect breathMeter, magazine;
+    // Not buttons: the breath meter, the magazine readout and, with the
+    // scope up and a wind set, the wind cue.
+    Rect breathMeter, magazine, wind;
     // The label size every button of the layout uses.
     float fontSize = 0;
   };
@@ -352,6 +367,7 @@ class GunHandler final : public Behaviour {
   bool RifleShown() const;
   void DrawMuzzleFlash(float w, float h);
   void DrawMagazine(const TouchLayout& l, const GUIStyle& look);
+  void DrawWind(const TouchLayout& l, const GUIStyle& look);
 
   struct Press {
     int pointer = 0;
@@ -399,6 +415,8 @@ class Bullet final : public Behaviour {
 
   Vector3 velocity = Vector3::Zero();
   float gravityScale = 1;
+  // The air's velocity it flies through (Kit::Wind() as it left).
+  Vector3 wind = Vector3::Zero();
   float lifetime = 4;
   float radius = 0.03f;
   // An ImpactEffect where the bullet stops, with this sound.
@@ -415,6 +433,8 @@ class Bullet final : public Behaviour {
   bool spent() const { return spent_; }
   // Distance flown so far.
   float travelled() const { return travelled_; }
+  // How far the wind has carried it from the path it would fly in calm air.
+  float drift() const { return windCarried_.Magnitude(); }
 
   void FixedUpdate() override;
 
@@ -422,6 +442,9 @@ class Bullet final : public Behaviour {
   bool spent_ = false;
   float age_ = 0;
   float travelled_ = 0;
+  float drift_ = 0;  // drift() as of the last step, for drive checks
+  Vector3 windCarried_ = Vector3::Zero();
+  Vector3 windSpeed_ = Vector3::Zero();  // the wind's share of the velocity
   std::vector<ObjectId> struck_;  // colliders already struck
 };
 

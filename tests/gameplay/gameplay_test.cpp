@@ -7,6 +7,7 @@
 #include "gameplay/change_anim.h"
 #include "gameplay/hit_zones.h"
 #include "gameplay/level_stars.h"
+#include "gameplay/level_wind.h"
 #include "gameplay/patrol_behavior.h"
 #include "gameplay/wind_ambience.h"
 
@@ -515,6 +516,76 @@ TEST_F(WindTest, TheActiveFieldsWindLoopsInPlayFollowsTheSwitchAndHoldsInAPause)
       EXPECT_EQ(source.mute, c.muted);
     }
   }
+}
+
+// Each level's wind reaches the kit while the player is in play, and the
+// wind sound swells and rises with it: calm on the first field, stronger on
+// each later one, gusting around its steady strength and bearing, and gone
+// with the player.
+TEST_F(WindTest, EachLevelsWindReachesTheKitAndTheWindSoundFollowsItsStrength) {
+  GameObject& farm = world_->CreateGameObject("Farm");
+  GameObject& player = world_->CreateGameObject("Player");
+  player.SetActive(false);
+  auto& source = player.AddComponent<AudioSource>();
+  source.playOnAwake = false;
+  auto& level = player.AddComponent<LevelWind>();
+  auto& sound = player.AddComponent<WindAmbience>();
+  sound.environments = {&farm};
+  sound.winds = {Assets::Find<AudioClip>("caw_a")};
+  MyAudioSettings::soundEffects = 1;
+  player.SetActive(true);
+
+  float lastVolume = -1;
+  float lastSpeed = -1;
+  for (int number = 1; number <= 6; ++number) {
+    SCOPED_TRACE("level " + std::to_string(number));
+    const WindFigures& figures = kLevelWinds[static_cast<size_t>(number - 1)];
+    LevelWind::steady = true;
+    level.SetLevel(number);
+    Frames(2);
+    EXPECT_EQ(level.speed, figures.speed);
+    EXPECT_NEAR(Kit::Wind().Magnitude(), figures.speed, 1e-4f);
+    EXPECT_TRUE(Kit::WindShown());
+    EXPECT_GT(figures.speed, lastSpeed);  // calm first, then each field harder
+    EXPECT_GT(source.volume, lastVolume);
+    EXPECT_GE(source.pitch, sound.calmPitch);
+    if (number == 1) {
+      EXPECT_EQ(source.volume, sound.calmVolume);
+      EXPECT_EQ(source.pitch, sound.calmPitch);
+    }
+    lastVolume = source.volume;
+    lastSpeed = figures.speed;
+
+    // With gusts: never below half a gust's share under the steady wind,
+    // never above a whole share over it, the bearing within 8 degrees, and
+    // the sound going up and down with it.
+    LevelWind::steady = false;
+    float least = 1e9f, most = 0, quietest = 1e9f, loudest = 0;
+    for (int frame = 0; frame < 60 * 20; frame += 10) {
+      Frames(10);
+      least = std::min(least, level.speed);
+      most = std::max(most, level.speed);
+      quietest = std::min(quietest, source.volume);
+      loudest = std::max(loudest, source.volume);
+      EXPECT_NEAR(Kit::Wind().Magnitude(), level.speed, 1e-3f);
+      if (figures.speed > 0) {
+        EXPECT_LE(std::fabs(std::remainder(level.towards - figures.towards, 360.0f)), 8.01f);
+      }
+    }
+    EXPECT_GE(least, figures.speed * (1 - figures.gust / 2) - 1e-3f);
+    EXPECT_LE(most, figures.speed * (1 + figures.gust) + 1e-3f);
+    if (figures.speed > 0) {
+      EXPECT_GT(most - least, figures.speed * figures.gust * 0.8f);
+      EXPECT_GT(loudest, quietest);
+    } else {
+      EXPECT_EQ(most, 0);
+    }
+  }
+  // Out of play the air is calm and the scope shows no wind.
+  player.SetActive(false);
+  EXPECT_EQ(Kit::Wind(), Vector3::Zero());
+  EXPECT_FALSE(Kit::WindShown());
+  LevelWind::steady = false;
 }
 
 }  // namespace

@@ -30,8 +30,14 @@ class BulletTrap : public Behaviour {
   static void Declare(TypeDecl<BulletTrap>& d) { d.Base<Behaviour>(); }
   int enters = 0;
   bool destroyBullet = false;
+  float enteredAt = -1;  // game time of the first entry
+  Vector3 enteredWhere;  // where the bullet was then
   void OnTriggerEnter(Collider& other) override {
     if (other.gameObject().name() != Bullet::kInstanceName) return;
+    if (enters == 0) {
+      enteredAt = Time::time;
+      enteredWhere = other.transform().position();
+    }
     ++enters;
     if (destroyBullet) gameObject().world().DestroyImmediate(other.gameObject());
   }
@@ -369,6 +375,83 @@ TEST_F(KitTest, BulletsFallWithGravityOverTheirFlight) {
   const float t = bullet.travelled() / 100;
   EXPECT_NEAR(50 - lastY, 0.5f * 9.81f * t * t, 0.15f);
   EXPECT_LT(bullet.velocity.y, 0);
+}
+
+// A bullet takes distance / speed to get anywhere, so a crow on the wing
+// must be led; and the wind carries it kWindPush x wind x t^2 / 2 on the
+// way, nothing in calm air, whichever way it blows.
+TEST_F(KitTest, BulletsTakeTheirTimeAndTheWindCarriesThemByItsPush) {
+  struct Case {
+    float speed;
+    Vector3 wind;
+  };
+  const Case cases[] = {{300, {0, 0, 0}}, {300, {3, 0, 0}}, {420, {-5, 0, 0}}, {600, {2, 0, 2}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("speed " + std::to_string(c.speed) + ", wind x " + std::to_string(c.wind.x));
+    Range(60, 200);
+    Kit::SetWind(c.wind);
+    const float start = Time::time;
+    Bullet& bullet = Bullet::Spawn({0, 1.6f, 0}, {0, 0, c.speed}, nullptr);
+    bullet.gravityScale = 0;
+    EXPECT_EQ(bullet.wind, c.wind);
+    FlyOut();
+    ASSERT_EQ(trap_->enters, 1);
+    const float t = trap_->enteredAt - start;
+    // Within a physics step of the true time of flight.
+    EXPECT_NEAR(t, 60 / c.speed, Time::fixedDeltaTime + 1.5f * static_cast<float>(kStep));
+    // Its drift at the gate, across the line of fire, against the rule
+    // for the time it really took to get there.
+    const float across = trap_->enteredWhere.x;
+    const float flown = (trap_->enteredWhere.z) / c.speed;
+    EXPECT_NEAR(across, 0.5f * Kit::kWindPush * c.wind.x * flown * (flown + Time::fixedDeltaTime), 0.02f);
+    if (c.wind == Vector3::Zero()) EXPECT_EQ(across, 0);
+    world_.Destroy(trap_->gameObject());
+    world_.Destroy(receiver_->gameObject());
+    Frames(1);
+  }
+  // A bullet fired once the air is calm again flies straight.
+  Kit::ClearWind();
+  EXPECT_EQ(Bullet::Spawn({0, 50, 0}, {0, 0, 300}, nullptr).wind, Vector3::Zero());
+  EXPECT_FALSE(Kit::WindShown());
+}
+
+// In a wind that would carry a straight shot well clear of it, the lead
+// still puts the bullet on a small moving target, and the scope's cue
+// reads the wind's strength.
+TEST_F(KitTest, TheLeadAllowsForTheWindAndTheScopeShowsIt) {
+  GunHandler& handler = Rig();
+  gun_->muzzleSpeed = 200;
+  GameObject& target = Make("Runner");
+  target.SetActive(false);
+  target.transform().SetPosition({-6, 1.6f, 60});
+  Shape<SphereCollider>(target, false).radius = 0.3f;
+  auto& hits = target.AddComponent<HitReceiver>();
+  target.AddComponent<Slide>().speed = 5;
+  target.SetActive(true);
+  // 0.3 s of flight: a straight shot would land over 2 m downwind.
+  Kit::SetWind({-6, 0, 0});
+  handler.Zoom();
+  Frames(1);
+  EXPECT_EQ(handler.windCue, "6.0 m/s");
+  EXPECT_GT(handler.TouchButtons(1280, 720).wind.width, 0);
+
+  DriveHost host{[this] { Frames(1); }, kStep, nullptr};
+  const DriveRun run = RunDriveScript("shoot #Runner\n", host);
+  EXPECT_EQ(run.status, 0) << run.lines.front();
+  EXPECT_EQ(hits.hits(), 1);
+
+  // Calm air reads 0; no wind set, no cue; the scope down, none either.
+  Kit::SetWind(Vector3::Zero());
+  Frames(1);
+  EXPECT_EQ(handler.windCue, "0 m/s");
+  Kit::ClearWind();
+  Frames(1);
+  EXPECT_EQ(handler.windCue, "");
+  EXPECT_EQ(handler.TouchButtons(1280, 720).wind.width, 0);
+  Kit::SetWind({1, 0, 0});
+  handler.Zoom();
+  Frames(1);
+  EXPECT_EQ(handler.windCue, "");
 }
 
 TEST_F(KitTest, DestroyingTheBulletInsideItsTriggerHookIsSafe) {

@@ -81,6 +81,8 @@ void Bullet::Declare(TypeDecl<Bullet>& d) {
   d.Base<Behaviour>()
       .Field("velocity", &Bullet::velocity)
       .Field("gravityScale", &Bullet::gravityScale)
+      .Field("wind", &Bullet::wind)
+      .Field("drift", &Bullet::drift_)
       .Field("lifetime", &Bullet::lifetime)
       .Field("radius", &Bullet::radius)
       .Field("impacts", &Bullet::impacts)
@@ -92,6 +94,7 @@ Bullet& Bullet::Spawn(const Vector3& position, const Vector3& velocity, const Gu
   MakeObject(kInstanceName, position, Facing(velocity), [&](GameObject& obj) {
     Bullet& bullet = obj.AddComponent<Bullet>();
     bullet.velocity = velocity;
+    bullet.wind = Kit::Wind();
     if (gun != nullptr) {
       bullet.gravityScale = gun->gravityScale;
       bullet.lifetime = gun->bulletLifetime;
@@ -122,6 +125,12 @@ void Bullet::FixedUpdate() {
     return;
   }
   velocity += Physics::gravity() * (gravityScale * dt);
+  // The wind's push, kept apart as well so the drift can be told.
+  const Vector3 push = wind * (Kit::kWindPush * dt);
+  velocity += push;
+  windSpeed_ += push;
+  windCarried_ += windSpeed_ * dt;
+  drift_ = windCarried_.Magnitude();
   const Vector3 from = transform().position();
   Vector3 to = from + velocity * dt;
   const Collider* own = GetComponent<Collider>();

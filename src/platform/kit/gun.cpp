@@ -2,6 +2,9 @@
 // weapon switch and the overlay.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "platform/anim.h"
 #include "platform/game_object.h"
@@ -82,6 +85,7 @@ void GunHandler::Declare(TypeDecl<GunHandler>& d) {
       .Field("leftHanded", &GunHandler::leftHanded)
       .Field("hitMarkerSeconds", &GunHandler::hitMarkerSeconds)
       .Field("muzzleFlashSeconds", &GunHandler::muzzleFlashSeconds)
+      .Field("windCue", &GunHandler::windCue)
       // Working state, declared so checks can read it: seconds of breath
       // left, and whether a reload is under way.
       .Field("breath", &GunHandler::breath_)
@@ -375,9 +379,14 @@ GunHandler::TouchLayout GunHandler::TouchButtons(float w, float h) const {
   }
   const float magazine = l.fontSize * 1.5f;
   l.magazine = {margin, top - margin / 2 - magazine, side, magazine};
+  if (zoomed && Kit::WindShown()) {
+    // Over the magazine, where the eye goes between shots.
+    const float cue = l.fontSize * 2.4f;
+    l.wind = {margin, l.magazine.y - margin - cue, side, cue};
+  }
   if (leftHanded) {
-    for (Rect* r :
-         {&l.fire, &l.scope, &l.zoomIn, &l.zoomOut, &l.breath, &l.reload, &l.change, &l.breathMeter, &l.magazine}) {
+    for (Rect* r : {&l.fire, &l.scope, &l.zoomIn, &l.zoomOut, &l.breath, &l.reload, &l.change, &l.breathMeter,
+                    &l.magazine, &l.wind}) {
       if (r->width > 0) r->x = w - r->x - r->width;
     }
   }
@@ -635,8 +644,108 @@ void GunHandler::DrawMagazine(const TouchLayout& l, const GUIStyle& look) {
   GUI::Label(text, count, label);
 }
 
+namespace {
+
+// The wind cue's unit, after the number.
+constexpr const char* kWindUnit = " m/s";
+// Arrow pictures, one every 360 / kArrowTurns degrees, made on first use.
+constexpr int kArrowTurns = 32;
+constexpr int kArrowSide = 64;
+
+// A white arrow on clear ground pointing up the picture, turned `degrees`
+// clockwise, in a faint ring (the ring alone without `arrow`); edges
+// smoothed by 4x4 samples a pixel.
+std::vector<uint8_t> ArrowPixels(float degrees, bool arrow) {
+  const float a = degrees * Mathf::kDeg2Rad;
+  const float c = std::cos(a), s = std::sin(a);
+  std::vector<uint8_t> rgba(static_cast<size_t>(kArrowSide) * kArrowSide * 4, 255);
+  const float half = kArrowSide / 2.0f;
+  for (int y = 0; y < kArrowSide; ++y) {
+    for (int x = 0; x < kArrowSide; ++x) {
+      int inside = 0;
+      for (int sy = 0; sy < 4; ++sy) {
+        for (int sx = 0; sx < 4; ++sx) {
+          // The point in the arrow's own frame: u across, v along (up).
+          const float px = (static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4 - half) / half;
+          const float py = (half - static_cast<float>(y) - (static_cast<float>(sy) + 0.5f) / 4) / half;
+          const float u = px * c - py * s;
+          const float v = px * s + py * c;
+          const bool shaft = v > -0.78f && v < 0.15f && std::fabs(u) < 0.13f;
+          const bool head = v >= 0.1f && v < 0.85f && std::fabs(u) < 0.42f * (0.85f - v) / 0.75f;
+          inside += arrow && (shaft || head) ? 1 : 0;
+        }
+      }
+      // A faint dial round it, so a slant reads as a bearing.
+      const float px = (static_cast<float>(x) + 0.5f - half) / half;
+      const float py = (static_cast<float>(y) + 0.5f - half) / half;
+      const float r = std::sqrt(px * px + py * py);
+      const int ring = r > 0.9f && r < 0.98f ? 6 : 0;
+      rgba[(static_cast<size_t>(y) * kArrowSide + x) * 4 + 3] = static_cast<uint8_t>(std::max(inside, ring) * 255 / 16);
+    }
+  }
+  return rgba;
+}
+
+// The dial turned `degrees`; the empty ring when `calm`.
+const Texture* WindDial(float degrees, bool calm) {
+  static std::vector<std::unique_ptr<Texture>> dials;
+  if (dials.empty()) {
+    for (int i = 0; i <= kArrowTurns; ++i) {
+      const float turn = 360.0f * static_cast<float>(i) / kArrowTurns;
+      dials.push_back(std::make_unique<Texture>("wind_dial", kArrowSide, kArrowSide, ArrowPixels(turn, i < kArrowTurns)));
+    }
+  }
+  const int i = static_cast<int>(std::lround(Mathf::Repeat(degrees, 360) / (360.0f / kArrowTurns))) % kArrowTurns;
+  return dials[static_cast<size_t>(calm ? kArrowTurns : i)].get();
+}
+
+}  // namespace
+
+void GunHandler::DrawWind(const TouchLayout& l, const GUIStyle& look) {
+  windCue.clear();
+  if (l.wind.width <= 0) return;
+  const Texture* white = Assets::Find<Texture>("white");
+  const Color keep = GUI::color;
+  GUI::color = {0.07f, 0.08f, 0.1f, 0.72f};
+  GUI::DrawTexture(l.wind, white);
+  GUI::color = keep;
+  const Vector3 air = Kit::Wind();
+  const float speed = std::hypot(air.x, air.z);
+  const float pad = l.fontSize * 0.4f;
+  const float icon = l.wind.height - 2 * pad;
+  // Seen from above, as the view faces: up the screen is away from the
+  // player, right is the view's right.
+  const Camera* eye = View();
+  const Vector3 forward = eye != nullptr ? eye->transform().forward() : Vector3::Forward();
+  const Vector3 ahead = Vector3{forward.x, 0, forward.z}.Normalized();
+  const Vector3 right{ahead.z, 0, -ahead.x};
+  const float across = air.x * right.x + air.z * right.z;
+  const float along = air.x * ahead.x + air.z * ahead.z;
+  const float iconX = leftHanded ? l.wind.xMax() - pad - icon : l.wind.x + pad;
+  GUI::color = {0.96f, 0.92f, 0.82f, keep.a};
+  GUI::DrawTexture({iconX, l.wind.y + pad, icon, icon},
+                   WindDial(std::atan2(across, along) * Mathf::kRad2Deg, speed < 0.05f));
+  GUI::color = keep;
+  char text[24];
+  if (speed >= 0.05f) {
+    std::snprintf(text, sizeof text, "%.1f%s", speed, kWindUnit);
+  } else {
+    std::snprintf(text, sizeof text, "0%s", kWindUnit);
+  }
+  windCue = text;
+  GUIStyle label = GUI::CurrentSkin().label;
+  label.fontSize = look.fontSize;
+  label.normal.textColor = {0.96f, 0.92f, 0.82f};
+  label.alignment = leftHanded ? TextAnchor::kMiddleLeft : TextAnchor::kMiddleRight;
+  const float textX = leftHanded ? l.wind.x + pad : iconX + icon + pad;
+  GUI::Label({textX, l.wind.y, l.wind.width - icon - 3 * pad, l.wind.height}, text, label);
+}
+
 void GunHandler::OnGUI() {
-  if (!Kit::InputOpen()) return;
+  if (!Kit::InputOpen()) {
+    windCue.clear();
+    return;
+  }
   const float w = static_cast<float>(Screen::width());
   const float h = static_cast<float>(Screen::height());
   const Gun* gun = CurrentGun();
@@ -681,9 +790,10 @@ void GunHandler::OnGUI() {
     GUI::color = keep;
   }
 
-  if (!touchControls) return;
   const TouchLayout l = TouchButtons(w, h);
   const GUIStyle look = TouchButtonStyle(l.fontSize);
+  DrawWind(l, look);
+  if (!touchControls) return;
   if (GUI::Button(l.fire, "FIRE", look)) TryFire();
   // A held scope button works on its press and release (HandleInput).
   if (GUI::Button(l.scope, zoomed ? "UNSCOPE" : "SCOPE", look) && !holdToScope) Zoom();

@@ -23,6 +23,8 @@ struct Hooks {
   std::function<bool()> input;
   std::function<bool()> sound;
   std::function<std::vector<GameObject*>()> targets;
+  Vector3 wind = Vector3::Zero();
+  bool windShown = false;
 };
 
 Hooks& TheHooks() {
@@ -59,6 +61,17 @@ bool Kit::PlayEffectAt(const AudioClip* clip, const Vector3& point, float volume
 
 void Kit::Reset() { TheHooks() = {}; }
 
+void Kit::SetWind(const Vector3& air) {
+  TheHooks().wind = air;
+  TheHooks().windShown = true;
+}
+void Kit::ClearWind() {
+  TheHooks().wind = Vector3::Zero();
+  TheHooks().windShown = false;
+}
+Vector3 Kit::Wind() { return TheHooks().wind; }
+bool Kit::WindShown() { return TheHooks().windShown; }
+
 bool Kit::PointerOnControls(Vector2 screen) {
   if (EventSystem::Get().HandlerAt(screen) != nullptr) return true;
   for (const GuiControl& control : GuiPass::Controls()) {
@@ -77,7 +90,8 @@ Vector3 Kit::AimPoint(const GameObject& target) {
 }
 
 Vector3 Kit::LeadPoint(const Gun& gun, const Vector3& origin, const std::function<Vector3(float)>& where) {
-  const Vector3 fall = Physics::gravity() * gun.gravityScale;
+  // Gravity and the wind push alike: a steady acceleration over the flight.
+  const Vector3 fall = Physics::gravity() * gun.gravityScale + Wind() * kWindPush;
   Vector3 point = where(0);
   // A few rounds settle the time of flight to the led point.
   for (int i = 0; i < 4; ++i) {
