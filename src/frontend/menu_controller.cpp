@@ -10,6 +10,7 @@
 #include "game/object_switches.h"
 #include "game/prefs_keys.h"
 #include "game/store_keys.h"
+#include "game/texts.h"
 #include "gameplay/game_play_btn_handler.h"
 #include "platform/application.h"
 #include "platform/game_object.h"
@@ -34,11 +35,6 @@ bool Visible(const Ref<GameObject>& object) {
 void Indicate(bool on, const Ref<GameObject>& onObj, const Ref<GameObject>& offObj) {
   Show(on ? onObj : offObj, true);
   Show(on ? offObj : onObj, false);
-}
-
-// A first run speaks the system's language: Chinese for any zh locale.
-std::string LanguageForLocale(const std::string& locale) {
-  return locale.rfind("zh", 0) == 0 ? store::kChinese : store::kEnglish;
 }
 
 }  // namespace
@@ -92,9 +88,7 @@ void MenuController::Start() {
   }
   if (remove_ads::Removed()) Show(remove_ad_btn, false);
   remove_ads::Restore();
-  if (!Prefs::HasKey(store::kLanguage)) {
-    Prefs::SetString(store::kLanguage, LanguageForLocale(Application::systemLocale()));
-  }
+  texts::SettleLanguage();
 }
 
 void MenuController::Update() {
@@ -194,7 +188,7 @@ void MenuController::levelBtnClicked(int btn) {
 
 void MenuController::ExplainLocked(int level) {
   if (level <= staticGameValue::UnlockLevel || level < 2) return;
-  Toast::Show("Locked: clear field " + std::to_string(level - 1) + " first");
+  Toast::Show(texts::Format("Locked: clear field %d first", level - 1));
 }
 
 void MenuController::playBtnClickedLevel() {
