@@ -7,10 +7,8 @@
 // from the system's here, before any screen speaks.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "platform/component.h"
+#include "platform/type_info.h"
 
 namespace rookshot {
 
@@ -22,8 +20,9 @@ class LanguageLabels final : public Behaviour {
   void Awake() override;
   void LateUpdate() override;
 
- private:
-  std::vector<Component*> found_;  // this frame's active labels
+  // Every active label of the world in the language now set; for a switch
+  // that must show before the frame's own pass.
+  static void Apply();
 };
 
 }  // namespace rookshot

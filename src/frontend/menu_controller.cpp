@@ -3,6 +3,7 @@
 #include "ads/ads_manager.h"
 #include "audio/my_audio_settings.h"
 #include "audio/play_sound.h"
+#include "frontend/language_labels.h"
 #include "frontend/level_buttons.h"
 #include "frontend/remove_ads.h"
 #include "frontend/static_game_value.h"
@@ -232,6 +233,7 @@ void MenuController::languageBtnClicked(std::string language) {
   if (language == store::kEnglish || language == store::kChinese) {
     Prefs::SetString(store::kLanguage, language);
     Prefs::Save();
+    LanguageLabels::Apply();
   }
   Indicate(Prefs::GetString(store::kLanguage, store::kEnglish) == store::kChinese, chineseOn, englishOn);
   Click();

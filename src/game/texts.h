@@ -102,6 +102,15 @@ inline constexpr Entry kTable[] = {
     {"%d crows down, clock stopped at %s", "击落 %d 只乌鸦，计时停在 %s"},
     {"%d of %d crow down. The rest got away.", "击落 %d/%d 只乌鸦，其余的都跑了。"},
     {"%d of %d crows down. The rest got away.", "击落 %d/%d 只乌鸦，其余的都跑了。"},
+    // The gun's touch buttons and magazine (the immediate-mode GUI).
+    {"FIRE", "开火"},
+    {"SCOPE", "开镜"},
+    {"UNSCOPE", "收镜"},
+    {"HOLD BREATH", "屏息"},
+    {"BREATHE", "呼吸"},
+    {"RELOAD", "换弹"},
+    {"SWITCH", "换枪"},
+    {"RELOADING", "换弹中"},
     // The complete panel's stars and coins.
     {"TIME LEFT", "剩余时间"},
     {"ACCURACY", "命中率"},
@@ -118,7 +127,7 @@ inline constexpr Entry kTable[] = {
     {"Field %d", "场地 %d"},
     {"Crows %d    Shots %d    Hit rate %d%%    Coins earned %d", "乌鸦 %d    射击 %d    命中率 %d%%    获得金币 %d"},
     {"RESET", "重置"},
-    {"Clear every record? Unlocked fields, coins and purchases stay.", "清除所有战绩？已解锁的场地、金币和购买内容会保留。"},
+    {"Clear every record? Unlocked fields, coins and purchases stay.", "清除所有战绩？\n已解锁的场地、金币和购买内容会保留。"},
     // The privacy screen.
     {"PRIVACY POLICY", "隐私政策"},
     {kPrivacyPolicy, kPrivacyPolicyChinese},
@@ -137,6 +146,10 @@ inline constexpr Entry kTable[] = {
     {"The payment did not go through. Nothing was charged.", "支付未成功，未扣款。"},
     {"Ads removed. Thank you for supporting rookshot!", "广告已移除，感谢支持 rookshot！"},
 };
+
+// The words the immediate-mode GUI draws: its font carries their glyphs.
+inline constexpr const char* kGuiWords[] = {"FIRE", "SCOPE", "UNSCOPE", "HOLD BREATH", "BREATHE", "RELOAD", "SWITCH",
+                                            "RELOADING"};
 
 // "m_Language" as the store reads it: Chinese only for exactly "Chinese".
 inline bool Chinese() { return Prefs::GetString(store::kLanguage, store::kEnglish) == store::kChinese; }
