@@ -40,9 +40,11 @@ inline constexpr char kPrivacyPolicy[] =
 inline constexpr char kPrivacyPolicyChinese[] =
     "rookshot 是一款单人游戏，它的一切都在这台设备上进行。\n"
     "\n"
-    "游戏保存的内容。你的进度（已解锁哪些场地）以及音效和音乐设置保存在这台设备上，以便下次游玩时记住它们。除此之外不保存任何内容。\n"
+    "游戏保存的内容。你的进度（已解锁哪些场地）以及音效和音乐设置保存在这台设备上，以便下次游玩时记住它们。除此之外不保"
+    "存任何内容。\n"
     "\n"
-    "广告。游戏展示模拟广告：一条横幅，有时还有一个全屏广告。它们由游戏自己绘制，不联系任何广告网络，也不读取广告标识符。\n"
+    "广告。游戏展示模拟广告：一条横幅，有时还有一个全屏广告。它们由游戏自己绘制，不联系任何广告网络，也不读取广告标识符"
+    "。\n"
     "\n"
     "游戏不做的事。它不收集任何个人信息，不使用任何分析或跟踪，也不通过网络向我们或任何人发送任何内容。\n"
     "\n"
@@ -127,7 +129,8 @@ inline constexpr Entry kTable[] = {
     {"Field %d", "场地 %d"},
     {"Crows %d    Shots %d    Hit rate %d%%    Coins earned %d", "乌鸦 %d    射击 %d    命中率 %d%%    获得金币 %d"},
     {"RESET", "重置"},
-    {"Clear every record? Unlocked fields, coins and purchases stay.", "清除所有战绩？\n已解锁的场地、金币和购买内容会保留。"},
+    {"Clear every record? Unlocked fields, coins and purchases stay.",
+     "清除所有战绩？\n已解锁的场地、金币和购买内容会保留。"},
     // The privacy screen.
     {"PRIVACY POLICY", "隐私政策"},
     {kPrivacyPolicy, kPrivacyPolicyChinese},
@@ -148,8 +151,8 @@ inline constexpr Entry kTable[] = {
 };
 
 // The words the immediate-mode GUI draws: its font carries their glyphs.
-inline constexpr const char* kGuiWords[] = {"FIRE", "SCOPE", "UNSCOPE", "HOLD BREATH", "BREATHE", "RELOAD", "SWITCH",
-                                            "RELOADING"};
+inline constexpr const char* kGuiWords[] = {"FIRE",    "SCOPE",  "UNSCOPE", "HOLD BREATH",
+                                            "BREATHE", "RELOAD", "SWITCH",  "RELOADING"};
 
 // "m_Language" as the store reads it: Chinese only for exactly "Chinese".
 inline bool Chinese() { return Prefs::GetString(store::kLanguage, store::kEnglish) == store::kChinese; }

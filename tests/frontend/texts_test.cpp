@@ -2,6 +2,8 @@
 // format must take the same figures in both languages (snprintf reads
 // them), a Chinese text must lead back to one English text, and every
 // word a shipped screen shows must have its Chinese.
+#include "game/texts.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "game/texts.h"
 #include "platform/scenes/yaml.h"
 
 namespace rookshot {
@@ -65,10 +66,12 @@ TEST(LanguageTable, EveryWordOfTheShippedScreensHasItsChinese) {
     CollectLabels(yaml::Load(text.str()), labels);
     EXPECT_FALSE(labels.empty()) << scene;
     for (const auto& [label, line] : labels) {
-      const bool words = std::any_of(label.begin(), label.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+      const bool words =
+          std::any_of(label.begin(), label.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
       if (!words || std::find(ownWords.begin(), ownWords.end(), label) != ownWords.end()) continue;
       const texts::Entry* entry = texts::Find(label);
-      EXPECT_TRUE(entry != nullptr && label == entry->english) << scene << ".yaml:" << line << ": no Chinese for \"" << label << "\"";
+      EXPECT_TRUE(entry != nullptr && label == entry->english)
+          << scene << ".yaml:" << line << ": no Chinese for \"" << label << "\"";
     }
   }
 }

@@ -89,10 +89,8 @@ void AddWideFont(ImFontAtlas& atlas) {
 // The face for `text`: the wide one once it has a code point past ASCII.
 ImFont* FontFor(std::string_view text) {
   ImFont* wide = Wide().font;
-  if (wide != nullptr && std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
-    return wide;
-  }
-  return ImGui::GetFont();
+  const auto past = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
+  return wide != nullptr && std::any_of(text.begin(), text.end(), past) ? wide : ImGui::GetFont();
 }
 
 // One atlas for every context, built once: headless runs need it built
