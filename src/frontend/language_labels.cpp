@@ -1,5 +1,6 @@
 #include "frontend/language_labels.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "game/texts.h"
@@ -17,17 +18,28 @@ void LanguageLabels::Awake() { texts::SettleLanguage(); }
 void LanguageLabels::LateUpdate() { Apply(); }
 
 void LanguageLabels::Apply() {
-  thread_local std::vector<Component*> found;  // this call's active labels
+  // The active labels, looked up again only when the finders could answer
+  // differently (the world's own rule for keeping a found list).
+  struct Found {
+    const World* world = nullptr;
+    uint64_t version = 0;
+    std::vector<Component*> labels;
+  };
+  thread_local Found found;
+  const World& world = World::Current();
+  if (found.world != &world || found.version != World::FindVersion()) {
+    world.FindObjectsOfType(TypeOf<Text>(), found.labels);
+    found.world = &world;
+    found.version = World::FindVersion();
+  }
   const bool chinese = texts::Chinese();
-  World::Current().FindObjectsOfType(TypeOf<Text>(), found);
-  for (Component* c : found) {
+  for (Component* c : found.labels) {
     auto* label = static_cast<Text*>(c);
     const texts::Entry* entry = texts::Find(label->text);
     if (entry == nullptr) continue;
     const char* shown = chinese ? entry->chinese : entry->english;
     if (label->text != shown) label->text = shown;
   }
-  found.clear();
   if (GunHandler* gun = FindObjectOfType<GunHandler>()) {
     GunHandler::TouchWords& w = gun->words;
     w.fire = texts::Say("FIRE");
