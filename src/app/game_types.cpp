@@ -5,6 +5,7 @@
 #include "audio/my_audio_settings.h"
 #include "audio/play_sound.h"
 #include "frontend/load_level_splash_script.h"
+#include "frontend/language_labels.h"
 #include "frontend/level_tile_records.h"
 #include "frontend/lock_unlock_levels.h"
 #include "frontend/main_scene_entry.h"
@@ -76,6 +77,7 @@ void RegisterGameTypes(TypeRegistry& registry) {
   registry.Add<MainSceneEntry>();
   registry.Add<LevelTileRecords>();
   registry.Add<RecordsScreen>();
+  registry.Add<LanguageLabels>();
   // audio/
   registry.Add<MyAudioSettings>();
   registry.Add<PlaySound>();

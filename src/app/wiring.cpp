@@ -4,6 +4,7 @@
 #include "app/game_state.h"
 #include "app/game_types.h"
 #include "content/content.h"
+#include "game/texts.h"
 #include "platform/ads.h"
 #include "platform/anim.h"
 #include "platform/application.h"
@@ -42,6 +43,14 @@ void RegisterEverything(const RegisterOptions& options) {
     return true;
   }();
   (void)tables;
+  // The immediate-mode GUI's font carries the Chinese of the words it draws.
+  static const bool glyphs = [] {
+    for (const char* word : texts::kGuiWords) {
+      if (const texts::Entry* entry = texts::Find(word)) GuiPass::AddWideGlyphs(entry->chinese);
+    }
+    return true;
+  }();
+  (void)glyphs;
   // The content benchmark clears the asset set when it is done.
   if (options.content && Assets::Find(Mesh::kKind, "crow_body") == nullptr) content::RegisterAll();
   InstallGameHooks();  // kit: the game's gates on look and fire

@@ -3,6 +3,7 @@
 #include "ads/ads_manager.h"
 #include "audio/my_audio_settings.h"
 #include "audio/play_sound.h"
+#include "frontend/language_labels.h"
 #include "frontend/level_buttons.h"
 #include "frontend/remove_ads.h"
 #include "frontend/static_game_value.h"
@@ -10,6 +11,7 @@
 #include "game/object_switches.h"
 #include "game/prefs_keys.h"
 #include "game/store_keys.h"
+#include "game/texts.h"
 #include "gameplay/game_play_btn_handler.h"
 #include "platform/application.h"
 #include "platform/game_object.h"
@@ -34,11 +36,6 @@ bool Visible(const Ref<GameObject>& object) {
 void Indicate(bool on, const Ref<GameObject>& onObj, const Ref<GameObject>& offObj) {
   Show(on ? onObj : offObj, true);
   Show(on ? offObj : onObj, false);
-}
-
-// A first run speaks the system's language: Chinese for any zh locale.
-std::string LanguageForLocale(const std::string& locale) {
-  return locale.rfind("zh", 0) == 0 ? store::kChinese : store::kEnglish;
 }
 
 }  // namespace
@@ -92,9 +89,7 @@ void MenuController::Start() {
   }
   if (remove_ads::Removed()) Show(remove_ad_btn, false);
   remove_ads::Restore();
-  if (!Prefs::HasKey(store::kLanguage)) {
-    Prefs::SetString(store::kLanguage, LanguageForLocale(Application::systemLocale()));
-  }
+  texts::SettleLanguage();
 }
 
 void MenuController::Update() {
@@ -194,7 +189,7 @@ void MenuController::levelBtnClicked(int btn) {
 
 void MenuController::ExplainLocked(int level) {
   if (level <= staticGameValue::UnlockLevel || level < 2) return;
-  Toast::Show("Locked: clear field " + std::to_string(level - 1) + " first");
+  Toast::Show(texts::Format("Locked: clear field %d first", level - 1));
 }
 
 void MenuController::playBtnClickedLevel() {
@@ -238,6 +233,7 @@ void MenuController::languageBtnClicked(std::string language) {
   if (language == store::kEnglish || language == store::kChinese) {
     Prefs::SetString(store::kLanguage, language);
     Prefs::Save();
+    LanguageLabels::Apply();
   }
   Indicate(Prefs::GetString(store::kLanguage, store::kEnglish) == store::kChinese, chineseOn, englishOn);
   Click();

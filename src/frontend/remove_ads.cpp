@@ -4,6 +4,7 @@
 #include "frontend/menu_controller.h"
 #include "game/object_switches.h"
 #include "game/prefs_keys.h"
+#include "game/texts.h"
 #include "gameplay/game_controller.h"
 #include "platform/application.h"
 #include "platform/log.h"
@@ -42,7 +43,7 @@ void Offer() {
   product.productId = kProduct;
   product.title = kTitle;
   product.price = kPrice;
-  if (!PaymentProvider::Purchase(product, ToMainLoop)) Toast::Show("A purchase is already under way");
+  if (!PaymentProvider::Purchase(product, ToMainLoop)) Toast::Show(texts::Say("A purchase is already under way"));
 }
 
 void Restore() {
@@ -53,12 +54,12 @@ void Restore() {
 
 void OnResult(const PaymentResult& result) {
   if (result.status == PaymentStatus::kCancelled) {
-    Toast::Show("Purchase cancelled. Nothing was charged.");
+    Toast::Show(texts::Say("Purchase cancelled. Nothing was charged."));
     return;
   }
   if (result.status == PaymentStatus::kFailed) {
     Log("payment failed: ", result.error);
-    Toast::Show("The payment did not go through. Nothing was charged.");
+    Toast::Show(texts::Say("The payment did not go through. Nothing was charged."));
     return;
   }
   if (!Ours(result.productId)) return;
@@ -68,7 +69,7 @@ void OnResult(const PaymentResult& result) {
   // it over again and removes nothing twice.
   if (Prefs::Save() && Prefs::IsDurable()) PaymentProvider::Acknowledge(result.orderId);
   TakeEffect();
-  if (!already) Toast::Show("Ads removed. Thank you for supporting rookshot!");
+  if (!already) Toast::Show(texts::Say("Ads removed. Thank you for supporting rookshot!"));
 }
 
 }  // namespace rookshot::remove_ads

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "game/texts.h"
 #include "platform/application.h"
 
 namespace rookshot {
@@ -17,7 +18,7 @@ struct GameLinks {
 
 // What a player pastes to a friend.
 inline std::string ShareText() {
-  std::string text = "Rookshot: six fields of crows, one rifle, no time to waste. Can you clear them all?";
+  std::string text = texts::Say("Rookshot: six fields of crows, one rifle, no time to waste. Can you clear them all?");
   if (!GameLinks::sharePage.empty()) text += " " + GameLinks::sharePage;
   return text;
 }
@@ -25,19 +26,19 @@ inline std::string ShareText() {
 // Copies the share text and says so; a desktop has no share sheet.
 inline void ShareGame() {
   if (Application::SetClipboardText(ShareText())) {
-    Toast::Show("Share text copied: paste it to a friend");
+    Toast::Show(texts::Say("Share text copied: paste it to a friend"));
   } else {
-    Toast::Show("The share text could not be copied");
+    Toast::Show(texts::Say("The share text could not be copied"));
   }
 }
 
 // The player sees something happen whether or not a browser starts.
 inline void OpenGamePage(const std::string& url) {
-  const std::string noBrowser = "No web browser could be opened. Visit " + url;
+  const std::string noBrowser = texts::Format("No web browser could be opened. Visit %s", url.c_str());
   if (url.empty()) {
-    Toast::Show("This page is not available yet");
+    Toast::Show(texts::Say("This page is not available yet"));
   } else if (Application::OpenURL(url, [noBrowser] { Toast::Show(noBrowser); })) {
-    Toast::Show("Opening " + url);
+    Toast::Show(texts::Format("Opening %s", url.c_str()));
   } else {
     Toast::Show(noBrowser);
   }

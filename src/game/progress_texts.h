@@ -1,20 +1,11 @@
-// Every word the stars, coins and records show, in one table, so another
-// language is one more column. Labels that take a figure are formats for
-// std::snprintf.
+// The words the stars, coins and records show, by name; each is an English
+// key of the language table (texts.h). Labels that take a figure are
+// formats for texts::Format.
 #pragma once
 
-#include <cstdio>
-#include <string>
+#include "game/texts.h"
 
 namespace rookshot::texts {
-
-// One of the formats below with its figures.
-template <typename... Args>
-std::string Format(const char* format, Args... args) {
-  char buffer[160];
-  std::snprintf(buffer, sizeof buffer, format, args...);
-  return buffer;
-}
 
 // The complete panel's count-up of why each star came.
 inline constexpr char kReasonTime[] = "TIME LEFT";

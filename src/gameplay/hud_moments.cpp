@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "audio/play_sound.h"
+#include "game/texts.h"
 #include "gameplay/dummy_target.h"
 #include "gameplay/game_play_btn_handler.h"
 #include "platform/render.h"
@@ -83,8 +84,9 @@ void FieldCleared::Begin() {
   if (Text* line = detail.Get()) {
     const Text* time = clock.Get();
     const int total = DummyTarget::TotalNoOfCrow;
-    line->text = std::to_string(total) + (total == 1 ? " crow" : " crows") + " down, clock stopped at " +
-                 (time != nullptr ? time->text : std::string("--:--"));
+    const std::string stopped = time != nullptr ? time->text : std::string("--:--");
+    line->text = texts::Format(total == 1 ? "%d crow down, clock stopped at %s" : "%d crows down, clock stopped at %s",
+                               total, stopped.c_str());
   }
   b->transform().SetLocalScale(Vector3::One() * 0.6f);
   b->SetActive(true);
@@ -113,8 +115,8 @@ void FailCount::OnEnable() {
   if (Text* text = GetComponent<Text>()) {
     const int fell = DummyTarget::noOfDeath;
     const int total = DummyTarget::TotalNoOfCrow;
-    text->text = std::to_string(fell) + " of " + std::to_string(total) + (total == 1 ? " crow" : " crows") +
-                 " down. The rest got away.";
+    text->text = texts::Format(
+        total == 1 ? "%d of %d crow down. The rest got away." : "%d of %d crows down. The rest got away.", fell, total);
   }
 }
 

@@ -269,6 +269,19 @@ class GunHandler final : public Behaviour {
   float breathRecover = 3;
   // Draws the touch buttons (fire, scope, zoom, breath, reload, switch).
   bool touchControls = true;
+  // The words on the touch buttons and the magazine, in the game's language
+  // (the game sets them; the kit's own are English).
+  struct TouchWords {
+    std::string fire = "FIRE";
+    std::string scope = "SCOPE";
+    std::string unscope = "UNSCOPE";
+    std::string holdBreath = "HOLD BREATH";
+    std::string breathe = "BREATHE";
+    std::string reload = "RELOAD";
+    std::string change = "SWITCH";
+    std::string reloading = "RELOADING";
+  };
+  TouchWords words;
   // The scope is up only while its button, the right mouse button or the
   // controller's zoom is held; otherwise each press toggles it.
   bool holdToScope = false;

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cfloat>
+#include <cstdio>
 #include <charconv>
 #include <deque>
+#include <string>
 
 #include "platform/assets.h"
 #include "platform/gui.h"
@@ -52,12 +54,58 @@ PassState& S() {
   return state;
 }
 
+// A second face for text beyond ASCII (Chinese, say), asked for before the
+// atlas is built: its file and the code points it must carry.
+struct WideFontRequest {
+  std::string file;
+  std::string glyphs;  // UTF-8
+  bool built = false;
+  ImFont* font = nullptr;
+};
+
+WideFontRequest& Wide() {
+  static WideFontRequest request;
+  return request;
+}
+
+constexpr float kWideFontPixels = 32;
+
+void AddWideFont(ImFontAtlas& atlas) {
+  WideFontRequest& wide = Wide();
+  wide.built = true;
+  if (wide.file.empty() || wide.glyphs.empty()) return;
+  if (std::FILE* f = std::fopen(wide.file.c_str(), "rb")) {
+    std::fclose(f);
+  } else {
+    Log("GUI: the font " + wide.file + " cannot be opened; wide text stays undrawn");
+    return;
+  }
+  static ImVector<ImWchar> ranges;
+  ImFontGlyphRangesBuilder builder;
+  builder.AddRanges(atlas.GetGlyphRangesDefault());
+  builder.AddText(wide.glyphs.data(), wide.glyphs.data() + wide.glyphs.size());
+  builder.BuildRanges(&ranges);
+  ImFontConfig config;
+  config.OversampleH = 1;
+  config.OversampleV = 1;
+  wide.font = atlas.AddFontFromFileTTF(wide.file.c_str(), kWideFontPixels, &config, ranges.Data);
+  if (wide.font == nullptr) Log("GUI: the font " + wide.file + " could not be read; wide text stays undrawn");
+}
+
+// The face for `text`: the wide one once it has a code point past ASCII.
+ImFont* FontFor(std::string_view text) {
+  ImFont* wide = Wide().font;
+  const auto past = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
+  return wide != nullptr && std::any_of(text.begin(), text.end(), past) ? wide : ImGui::GetFont();
+}
+
 // One atlas for every context, built once: headless runs need it built
 // before the first frame, and a renderer uploads it from here.
 ImFontAtlas* SharedAtlas() {
   static ImFontAtlas* atlas = [] {
     auto* made = new ImFontAtlas();
     made->AddFontDefault();
+    AddWideFont(*made);
     unsigned char* pixels = nullptr;
     int width = 0;
     int height = 0;
@@ -187,7 +235,7 @@ void DrawText(ImDrawList& list, const Box2& box, std::string_view text, const GU
               const GUIStyleState& look) {
   if (text.empty()) return;
   const Box2 area = ToBox(style.padding.Remove({box.min.x, box.min.y, box.max.x - box.min.x, box.max.y - box.min.y}));
-  ImFont* font = ImGui::GetFont();
+  ImFont* font = FontFor(text);
   const float size = style.fontSize > 0 ? style.fontSize : ImGui::GetFontSize();
   const float wrap = style.wordWrap ? std::max(area.max.x - area.min.x, 1.0f) : 0.0f;
   const char* begin = text.data();
@@ -401,6 +449,14 @@ void* GuiPass::Context() {
 }
 
 void GuiPass::SetBackend(const GuiBackend& backend) { S().backend = backend; }
+
+void GuiPass::AddWideGlyphs(std::string_view utf8) { Wide().glyphs.append(utf8); }
+
+bool GuiPass::SetWideFont(const std::string& file) {
+  if (Wide().built) return false;
+  Wide().file = file;
+  return true;
+}
 
 bool GuiPass::headless() { return S().backend.render == nullptr; }
 

@@ -54,6 +54,12 @@ class GuiPass {
   // The ImGui context (made on first use), for a backend to share.
   static void* Context();
   static void SetBackend(const GuiBackend& backend);
+  // Text with code points past ASCII is drawn from a second face: the file
+  // a window backend found for it, carrying the code points the game asked
+  // for (and ASCII). Both before the first pass builds the font atlas;
+  // SetWideFont is refused after. Without them such text draws as gaps.
+  static void AddWideGlyphs(std::string_view utf8);
+  static bool SetWideFont(const std::string& file);
   static bool headless();
   // Drops the context with its held buttons and the record (tests, shutdown).
   static void Shutdown();

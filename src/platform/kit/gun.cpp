@@ -617,7 +617,7 @@ void GunHandler::DrawMagazine(const TouchLayout& l, const GUIStyle& look) {
   const Rect inner{l.magazine.x + pad, l.magazine.y, l.magazine.width - 2 * pad, l.magazine.height};
   if (state_ == GunState::kReloading) {
     const float textWidth = l.fontSize * 0.55f * 9;
-    GUI::Label({inner.x, inner.y, textWidth, inner.height}, "RELOADING", label);
+    GUI::Label({inner.x, inner.y, textWidth, inner.height}, words.reloading, label);
     const float barX = leftHanded ? inner.x : inner.x + textWidth + pad;
     const Rect bar{leftHanded ? inner.xMax() - (inner.width - textWidth - pad) : barX, inner.y + inner.height * 0.35f,
                    inner.width - textWidth - pad, inner.height * 0.3f};
@@ -794,14 +794,14 @@ void GunHandler::OnGUI() {
   const GUIStyle look = TouchButtonStyle(l.fontSize);
   DrawWind(l, look);
   if (!touchControls) return;
-  if (GUI::Button(l.fire, "FIRE", look)) TryFire();
+  if (GUI::Button(l.fire, words.fire, look)) TryFire();
   // A held scope button works on its press and release (HandleInput).
-  if (GUI::Button(l.scope, zoomed ? "UNSCOPE" : "SCOPE", look) && !holdToScope) Zoom();
+  if (GUI::Button(l.scope, zoomed ? words.unscope : words.scope, look) && !holdToScope) Zoom();
   if (zoomed) {
     if (GUI::Button(l.zoomIn, "+", look)) ZoomIn();
     if (GUI::Button(l.zoomOut, "-", look)) ZoomOut();
   }
-  if (GUI::Button(l.breath, breathToggled_ ? "BREATHE" : "HOLD BREATH", look)) {
+  if (GUI::Button(l.breath, breathToggled_ ? words.breathe : words.holdBreath, look)) {
     breathToggled_ = !breathToggled_;
     HoldBreath(breathToggled_);
   }
@@ -810,8 +810,8 @@ void GunHandler::OnGUI() {
   const float share = breathSeconds > 0 ? breath_ / breathSeconds : 0;
   const Color fill = breathSpent_ || share < 0.25f ? Color{0.9f, 0.3f, 0.25f, 1} : Color{0.45f, 0.8f, 0.95f, 1};
   DrawBar(l.breathMeter, share, fill, white);
-  if (GUI::Button(l.reload, "RELOAD", look)) Reload();
-  if (l.change.width > 0 && GUI::Button(l.change, "SWITCH", look)) ChangeGun();
+  if (GUI::Button(l.reload, words.reload, look)) Reload();
+  if (l.change.width > 0 && GUI::Button(l.change, words.change, look)) ChangeGun();
   DrawMagazine(l, look);
 }
 

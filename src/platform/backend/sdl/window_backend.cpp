@@ -361,6 +361,8 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const WindowConfig& config, s
 
   std::string why;
   impl->text = text.get();
+  // The immediate-mode GUI's text past ASCII from a face with Chinese.
+  GuiPass::SetWideFont(gl::FontFileForCodePoint(U'\u4e2d'));
   if (!impl->scene.Init(impl->textures, impl->es, &why) || !impl->quads.Init(impl->es, &why) ||
       !impl->imgui.Init(impl->textures, impl->overlays, impl->quads, &why)) {
     *error = "the renderer did not start: " + why;
