@@ -8,6 +8,7 @@
 #include "frontend/lock_unlock_levels.h"
 #include "frontend/main_scene_entry.h"
 #include "frontend/menu_controller.h"
+#include "frontend/menu_sky.h"
 #include "frontend/player_settings_panel.h"
 #include "frontend/privacy_policy_manager.h"
 #include "frontend/static_game_value.h"
@@ -58,6 +59,7 @@ void RegisterGameTypes(TypeRegistry& registry) {
   registry.Add<PrivacyPolicyManager>();
   registry.Add<PlayerSettingsPanel>();
   registry.Add<MainSceneEntry>();
+  registry.Add<MenuSky>();
   // audio/
   registry.Add<MyAudioSettings>();
   registry.Add<PlaySound>();

@@ -23,7 +23,7 @@ using namespace palette;
 constexpr std::array kNineSlices{
     NineSlice{"panel", 36, 36, 36, 36},          NineSlice{"button", 22, 20, 22, 26},
     NineSlice{"button_pressed", 22, 24, 22, 22}, NineSlice{"loading_bar_bg", 16, 0, 16, 0},
-    NineSlice{"loading_bar_fill", 16, 0, 16, 0},
+    NineSlice{"loading_bar_fill", 16, 0, 16, 0}, NineSlice{"button_locked", 22, 20, 22, 26},
 };
 
 Sprite::Border BorderOf(std::string_view sprite) {
@@ -93,9 +93,15 @@ void Panel(Batch& batch) {
   c.AddWithSprite(batch, "panel", BorderOf("panel"));
 }
 
-void Button(Batch& batch, const char* name, bool pressed) {
-  // 128 x 64; a raised amber face on a darker lip, which the pressed state
-  // mostly hides.
+// A locked tile: the button's shape in slate, so it reads as shut at a glance.
+struct Face {
+  Color lip, top, bottom;
+};
+constexpr Face kAmberFace{kAmberLip, kAmberTop, kAmberBottom};
+
+void Button(Batch& batch, const char* name, bool pressed, const Face& look = kAmberFace) {
+  // 128 x 64; a raised face on a darker lip, which the pressed state mostly
+  // hides.
   Canvas c(128, 64);
   const float lip = pressed ? 2.0f : 6.0f;
   const float top = pressed ? 5.0f : 1.0f;
@@ -112,9 +118,9 @@ void Button(Batch& batch, const char* name, bool pressed) {
       [&](Vector2 p) {
         return sdf::RoundBox(p, {64, top + 2 + (61 - top - 2) * 0.5f}, {61, (61 - top - 2) * 0.5f}, 14);
       },
-      [](Vector2) { return kAmberLip; });
-  const Color faceTop = pressed ? Scale(kAmberTop, 0.88f) : kAmberTop;
-  const Color faceBottom = pressed ? Scale(kAmberBottom, 0.85f) : kAmberBottom;
+      [&](Vector2) { return look.lip; });
+  const Color faceTop = pressed ? Scale(look.top, 0.88f) : look.top;
+  const Color faceBottom = pressed ? Scale(look.bottom, 0.85f) : look.bottom;
   c.Fill(
       0, 0, 128, 64,
       [&](Vector2 p) {
@@ -523,6 +529,7 @@ Batch MakeInterfaceArt() {
   batch.Repaintable(Panel);
   batch.Repaintable([](Batch& b) { Button(b, "button", false); });
   batch.Repaintable([](Batch& b) { Button(b, "button_pressed", true); });
+  batch.Repaintable([](Batch& b) { Button(b, "button_locked", false, {Rgb(0x2a3038), Rgb(0x9aa3ad), Rgb(0x737c87)}); });
   batch.Repaintable(LoadingBar);
   Icons(batch);
   batch.Repaintable(Logo);

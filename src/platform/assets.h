@@ -6,6 +6,7 @@
 // AssetRef (a pointer into the registry), not a Ref.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -96,18 +97,24 @@ class Material final : public Asset {
 
 // Mono or stereo float samples. A sound device that keeps its own copy lets
 // a registered clip's samples go (Assets::ReleaseSamples); the length stays.
+// A clip may hold several takes of one sound, equally long and back to back
+// in `samples`: each one-shot plays one of them, so a call heard again and
+// again is never the same twice running. `length()` is one take's.
 class AudioClip final : public Asset {
  public:
   static constexpr std::string_view kKind = "clip";
-  AudioClip(std::string name, int sampleRate, int channels, std::vector<float> samples = {})
-      : Asset(std::move(name)), sampleRate(sampleRate), channels(channels), samples(std::move(samples)) {}
+  AudioClip(std::string name, int sampleRate, int channels, std::vector<float> samples = {}, int takes = 1)
+      : Asset(std::move(name)), sampleRate(sampleRate), channels(channels), takes(std::max(takes, 1)),
+        samples(std::move(samples)) {}
   std::string_view Kind() const override { return kKind; }
   float length() const {
     const size_t count = samples.empty() ? releasedCount : samples.size();
-    return sampleRate > 0 && channels > 0 ? static_cast<float>(count) / static_cast<float>(sampleRate * channels) : 0.0f;
+    const int frame = sampleRate * channels * takes;
+    return frame > 0 ? static_cast<float>(count) / static_cast<float>(frame) : 0.0f;
   }
   int sampleRate;
   int channels;
+  int takes;
   std::vector<float> samples;
   size_t releasedCount = 0;  // how many samples there were, once they went
 };

@@ -400,6 +400,7 @@ DriveTable DriveTable::Standard() {
   t.AddCommand("key", {"key NAME", KeySyntax, nullptr, true});
   t.AddCommand("close-ad", {"close-ad", NoArguments, nullptr, true});
   t.AddCommand("shoot", {"shoot [REF]", ShootSyntax, nullptr, true});
+  t.AddCommand("aim", {"aim [REF]", ShootSyntax, nullptr, true});
   t.AddCommand("kill-all", {"kill-all", NoArguments, nullptr, true});
   t.AddCommand("screenshot", {"screenshot FILE", FileSyntax, nullptr, false});
 
