@@ -2,7 +2,9 @@
 # Renders the sound of a level to a file through SDL's disk audio driver
 # (music off, so what is heard is the wind and the crows) and looks for any
 # stretch that repeats: no 2 s window may occur twice sample for sample.
+# The countdown is set past the run, so no outcome panel stops the sound.
 #   bench/audio-repeats.sh [LEVEL] [SECONDS] [BUILD_DIR]   (default 1, 120, build/release)
+# GAME=PATH plays another build of the game (to see an older one loop).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 level="${1:-1}"
@@ -20,11 +22,12 @@ press MenuController.playBtnClickedMenu
 press MenuController.levelBtnClicked $level
 press MenuController.playBtnClickedLevel
 wait-until active(/Canvas_GamePlay) == true max 4
+set GamePlayBtnHandler.TotalTimeGiven $((seconds + 60))
 seconds $seconds
 DRIVE
 start=$(date +%s.%N)
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/level.raw" tests/window/with-display.sh \
-  "$build/rookshot" --seed 5 --size 854x480 --prefs "$work/prefs.db" --drive "$work/level.drive" >"$work/log" 2>&1 ||
+  "${GAME:-$build/rookshot}" --seed 5 --size 854x480 --prefs "$work/prefs.db" --drive "$work/level.drive" >"$work/log" 2>&1 ||
   { tail -5 "$work/log"; exit 1; }
 end=$(date +%s.%N)
 awk -v a="$start" -v b="$end" 'BEGIN { printf "level run: %.1f s of wall time\n", b - a }'

@@ -30,6 +30,7 @@ constexpr std::array kLooks{
     MeshLook{"sphere", "default"},
     MeshLook{"cylinder", "default"},
     MeshLook{"crow_body", "crow_black"},
+    MeshLook{"crow_legs", "crow_black"},
     MeshLook{"crow_head", "crow_black"},
     MeshLook{"crow_beak", "crow_beak"},
     MeshLook{"crow_wing_l", "crow_black"},
@@ -101,6 +102,12 @@ void Primitives() {
 MeshBuilder CrowBody() {
   MeshBuilder b;
   b.Ellipsoid({}, {0.058f, 0.06f, 0.1f}, 6, 8, false, 0.04f, 1);
+  return b;
+}
+
+// A part of their own, so a bird on the wing can tuck them up.
+MeshBuilder CrowLegs() {
+  MeshBuilder b;
   // Legs and feet reach y = -0.12, the perch, from the body's centre.
   for (float x : {-0.022f, 0.022f}) {
     b.Cylinder({x, -0.118f, 0.005f}, 0.07f, 0.006f, 0.007f, 4, false, false);
@@ -164,11 +171,13 @@ MeshBuilder CrowTail() {
 
 void Crow() {
   const MeshBuilder body = CrowBody();
+  const MeshBuilder legs = CrowLegs();
   const MeshBuilder head = CrowHead();
   const MeshBuilder beak = CrowBeak();
   const MeshBuilder wing = CrowWingLeft();
   const MeshBuilder tail = CrowTail();
   body.Register("crow_body");
+  legs.Register("crow_legs");
   head.Register("crow_head");
   beak.Register("crow_beak");
   wing.Register("crow_wing_l");
@@ -186,6 +195,7 @@ void Crow() {
     dead.Append(part);
   };
   add(body, {0, 0.058f, 0}, {0, 0, 82});
+  add(legs, {0, 0.058f, 0}, {0, 0, 82});
   add(head, {0.01f, 0.04f, 0.12f}, {-25, 20, 75});
   add(beak, {0.02f, 0.03f, 0.16f}, {20, 35, 75});
   add(wing, {-0.01f, 0.008f, 0.03f}, {0, -15, 4});

@@ -85,7 +85,9 @@ class Material final : public Asset {
   static constexpr std::string_view kKind = "material";
   explicit Material(std::string name) : Asset(std::move(name)) {}
   std::string_view Kind() const override { return kKind; }
-  // "lit", "unlit"; a skybox is "skybox" (a vertical gradient: `texture` a
+  // "lit", "unlit", "lit/detail" (ground: finer copies of its texture
+  // blended in close up), "lit/target" (a small target: kept a few pixels
+  // across at any distance, with a pale rim); a skybox is "skybox" (a vertical gradient: `texture` a
   // ramp from the zenith at its top row to the nadir, or a built-in one, tinted
   // by `color`) or "skybox/cubemap" (`texture` six square faces stacked top
   // to bottom: +x, -x, +y, -y, +z, -z). A colour alpha under 1 draws the

@@ -50,12 +50,12 @@ const std::vector<Named>& SceneNames() {
       for (std::string_view name : list) out.push_back({kind, name});
     };
     add(Mesh::kKind,
-        {"cube",        "quad",        "sphere",    "cylinder",   "crow_body",      "crow_head", "crow_beak",
+        {"cube",        "quad",        "sphere",    "cylinder",   "crow_body",      "crow_legs", "crow_head", "crow_beak",
          "crow_wing_l", "crow_wing_r", "crow_tail", "crow_dead",  "tree_pine",      "tree_oak",  "bush",
          "grass_patch", "rock",        "fence",     "barn",       "ruin_wall",      "windmill",  "windmill_rotor",
          "power_pole",  "power_line",  "rifle",     "rifle_bolt", "rifle_magazine", "bullet"});
     add(Material::kKind,
-        {"default",     "crow_black",  "crow_beak",      "bark",     "leaves",   "pine_needles", "grass",
+        {"default",     "crow_black",  "feather",        "crow_beak",      "bark",     "leaves",   "pine_needles", "grass",
          "rock",        "wood",        "barn_red",       "stone",    "metal",    "brass",        "props",
          "ground_farm", "ground_wood", "ground_village", "sky_dawn", "sky_noon", "sky_overcast", "sky_dusk"});
     const std::initializer_list<std::string_view> ui{
