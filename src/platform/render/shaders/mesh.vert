@@ -35,7 +35,9 @@ void main() {
     vec2 away = gl_Position.xy / gl_Position.w - pivot.xy / max(pivot.w, 1e-4);
     float reach = length(away);
     if (gl_Position.w > 0.0 && reach > 1e-6) {
-      gl_Position.xy += away / reach * min(reach * 4.0, 1.0) * 0.006 * gl_Position.w;
+      // Up to the full reach, so points near the pivot move no farther than
+      // the part already spans there.
+      gl_Position.xy += away / reach * min(reach, 0.006) * gl_Position.w;
     }
   }
 }
