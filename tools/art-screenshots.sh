@@ -2,7 +2,7 @@
 # Pictures of every screen a new player sees, at two window sizes, for
 # looking the art over: splash, privacy screen, first menu, settings, level
 # screen, each field bare and through the scope on a crow, the classic menu,
-# picker and a classic level.
+# picker, a classic level and its fail box.
 #   tools/art-screenshots.sh OUT_DIR [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,6 +31,7 @@ wait-until active(/Canvas_GamePlay) == true max 4
 seconds 2
 screenshot @OUT@field-LEVEL.png
 call GunHandler.Zoom
+call GunHandler.ZoomIn
 seconds 1
 aim
 frames 2
@@ -66,6 +67,8 @@ seconds 0.5
 screenshot @OUT@classic-levels.png
 load 2
 seconds 2
-screenshot @OUT@classic-level.png' --classic
+screenshot @OUT@classic-level.png
+seconds 30
+screenshot @OUT@classic-fail.png' --classic
 done
 ls "$out"

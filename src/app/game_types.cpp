@@ -11,6 +11,7 @@
 #include "frontend/menu_sky.h"
 #include "frontend/player_settings_panel.h"
 #include "frontend/privacy_policy_manager.h"
+#include "frontend/splash_motion.h"
 #include "frontend/static_game_value.h"
 #include "gameplay/change_anim.h"
 #include "gameplay/dummy_target.h"
@@ -20,6 +21,7 @@
 #include "gameplay/kit_hooks.h"
 #include "gameplay/patrol_behavior.h"
 #include "gameplay/wind_ambience.h"
+#include "legacy/back_to_main_game.h"
 #include "legacy/fire_button_script.h"
 #include "legacy/game_end.h"
 #include "legacy/gui_main.h"
@@ -60,6 +62,7 @@ void RegisterGameTypes(TypeRegistry& registry) {
   registry.Add<PlayerSettingsPanel>();
   registry.Add<MainSceneEntry>();
   registry.Add<MenuSky>();
+  registry.Add<SplashMotion>();
   // audio/
   registry.Add<MyAudioSettings>();
   registry.Add<PlaySound>();
@@ -71,6 +74,7 @@ void RegisterGameTypes(TypeRegistry& registry) {
   // legacy/: the older score-driven screens
   registry.Add<FireButtonScript>();
   registry.Add<guimain>();
+  registry.Add<BackToMainGame>();
   registry.Add<gui>();
   registry.Add<levels>();
   registry.Add<levelcheck>();
