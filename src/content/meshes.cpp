@@ -484,8 +484,20 @@ void Windmill() {
     // Each blade twisted into the wind about its own radius.
     const float angle = 30.0f * static_cast<float>(i);
     rotor.SetPlace({{}, Quaternion::Euler(0, 0, angle) * Quaternion::Euler(90 + 22, 0, 0), Vector3::One()});
-    const std::array<Vector2, 4> blade{{{0.25f, -0.06f}, {1.85f, -0.2f}, {1.85f, 0.2f}, {0.25f, 0.06f}}};
+    const std::array<Vector2, 4> blade{{{0.25f, -0.06f}, {1.85f, -0.24f}, {1.85f, 0.24f}, {0.25f, 0.06f}}};
     rotor.Slab(blade, 0.02f);
+  }
+  // Two steel rings tie the blades into one wheel: far off it reads as a
+  // wheel of sails, not as loose sticks that come and go.
+  rotor.SetPlace({});
+  rotor.SetUv(TileUv(Tile::kGunMetal));
+  for (const float radius : {1.0f, 1.8f}) {
+    for (int i = 0; i < 12; ++i) {
+      const float a = Mathf::kPi / 6.0f * static_cast<float>(i);
+      const float b = Mathf::kPi / 6.0f * static_cast<float>(i + 1);
+      Beam(rotor, {radius * std::cos(a), radius * std::sin(a), 0}, {radius * std::cos(b), radius * std::sin(b), 0},
+           0.05f, 0.05f);
+    }
   }
   rotor.Register("windmill_rotor");
 }

@@ -248,7 +248,7 @@ void Hits(Batch& batch) {
 // Each clip entry holds several takes (AudioClip): different calls, each a
 // little off the others in pitch, so the same entry played every few
 // seconds never sounds twice alike in a row.
-constexpr int kCallTakes = 8;
+constexpr int kCallTakes = 6;
 
 // A run of caws from one bird, with the odd answer from a farther one.
 Samples CallRun(Rng& rng, int caws, float hz, float rasp, float gap, uint32_t seed) {
@@ -274,7 +274,7 @@ void CallTakes(Batch& batch, const char* name, float hz, float rasp, float gap, 
     Samples take = CallRun(rng, caws, hz, rasp, gap, seed * 16 + static_cast<uint32_t>(t) * 5);
     // Now and then a second crow answers, softer and lower, from farther off.
     if (rng.Unit() < 0.45f) {
-      Samples answer = CallRun(rng, 1 + static_cast<int>(rng.Next() % 2u), hz * 0.86f, rasp + 0.2f, gap,
+      Samples answer = CallRun(rng, 1, hz * 0.86f, rasp + 0.2f, gap,
                                seed * 16 + static_cast<uint32_t>(t) * 5 + 3);
       const float at = TimeOf(take.size()) + rng.Range(0.05f, 0.2f);
       take.resize(take.size() + static_cast<size_t>(SampleAt(at - TimeOf(take.size()))) + answer.size(), 0.0f);
@@ -292,15 +292,15 @@ void CallTakes(Batch& batch, const char* name, float hz, float rasp, float gap, 
 
 void CrowCalls(Batch& batch) {
   // The near crow: clear, quick runs. The other: hoarse and slower.
-  CallTakes(batch, "crow_call_1", 520, 0.45f, 0.14f, 2, 4, 60);
-  CallTakes(batch, "crow_call_2", 450, 0.72f, 0.2f, 1, 3, 64);
+  CallTakes(batch, "crow_call_1", 520, 0.45f, 0.14f, 2, 3, 60);
+  CallTakes(batch, "crow_call_2", 450, 0.72f, 0.2f, 1, 2, 64);
 }
 
 void CrowDeaths(Batch& batch) {
   std::vector<Samples> strangled;
   std::vector<Samples> shocked;
   Rng rng(70);
-  for (int t = 0; t < 4; ++t) {
+  for (int t = 0; t < 3; ++t) {
     const auto seed = 70u + static_cast<uint32_t>(t) * 8;
     // A strangled, falling caw, then the wings beating out.
     Samples one = Silence(1.1f);
@@ -400,12 +400,12 @@ Batch MakeSounds() {
   CrowCalls(batch);
   CrowDeaths(batch);
   UiClick(batch);
-  Wind(batch, {"wind_farm", 9.31f, 0.35f, 420, 1.0f, 900, 0.2f, 0.0f, 91});
-  Wind(batch, {"wind_farm_gusts", 13.73f, 1.0f, 520, 0.9f, 1100, 0.3f, 0.0f, 94});
-  Wind(batch, {"wind_wood", 10.07f, 0.35f, 300, 0.8f, 0, 0, 0.3f, 92});
-  Wind(batch, {"wind_wood_gusts", 14.61f, 1.0f, 380, 0.7f, 0, 0, 0.5f, 95});
-  Wind(batch, {"wind_village", 9.79f, 0.35f, 360, 0.8f, 720, 0.45f, 0.0f, 93});
-  Wind(batch, {"wind_village_gusts", 13.19f, 1.0f, 460, 0.8f, 860, 0.5f, 0.0f, 96});
+  Wind(batch, {"wind_farm", 5.31f, 0.35f, 420, 1.0f, 900, 0.2f, 0.0f, 91});
+  Wind(batch, {"wind_farm_gusts", 7.73f, 1.0f, 520, 0.9f, 1100, 0.3f, 0.0f, 94});
+  Wind(batch, {"wind_wood", 5.57f, 0.35f, 300, 0.8f, 0, 0, 0.3f, 92});
+  Wind(batch, {"wind_wood_gusts", 8.11f, 1.0f, 380, 0.7f, 0, 0, 0.5f, 95});
+  Wind(batch, {"wind_village", 5.43f, 0.35f, 360, 0.8f, 720, 0.45f, 0.0f, 93});
+  Wind(batch, {"wind_village_gusts", 7.97f, 1.0f, 460, 0.8f, 860, 0.5f, 0.0f, 96});
   return batch;
 }
 

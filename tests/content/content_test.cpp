@@ -305,7 +305,7 @@ TEST_F(ContentTest, CallsAndCriesComeInDifferentTakes) {
     SCOPED_TRACE(name);
     const AudioClip* clip = Assets::Find<AudioClip>(name);
     ASSERT_NE(clip, nullptr);
-    ASSERT_GE(clip->takes, 4);
+    ASSERT_GE(clip->takes, 3);
     const size_t take = clip->samples.size() / static_cast<size_t>(clip->takes);
     ASSERT_EQ(take * static_cast<size_t>(clip->takes), clip->samples.size());
     EXPECT_NEAR(clip->length(), static_cast<float>(take) / 22050.0f, 1e-4f);

@@ -177,6 +177,8 @@ MixerAudioDevice::Clip& MixerAudioDevice::Converted(const AudioClip& clip) {
     auto& pcm = slot->pcm.emplace_back(work.begin(), work.begin() + (cvt.needed != 0 ? cvt.len_cvt : cvt.len));
     slot->chunks.push_back(Mix_QuickLoad_RAW(pcm.data(), static_cast<Uint32>(pcm.size())));
   }
+  // The device copy plays from here on; the game's floats are not needed.
+  if (!streamed && slot->chunks.size() == takes) Assets::ReleaseSamples(clip);
   return *slot;
 }
 
