@@ -22,8 +22,8 @@ press MenuController.playBtnClickedMenu
 press MenuController.levelBtnClicked $level
 press MenuController.playBtnClickedLevel
 wait-until active(/Canvas_GamePlay) == true max 4
-set GamePlayBtnHandler.TotalTimeGiven $((seconds + 60))
-seconds $seconds
+set GamePlayBtnHandler.TotalTimeGiven $((seconds * 2 + 60))
+seconds $((seconds * 3 / 2))
 DRIVE
 start=$(date +%s.%N)
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/level.raw" tests/window/with-display.sh \
@@ -31,9 +31,11 @@ SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/level.raw" tests/window/with-displ
   { tail -5 "$work/log"; exit 1; }
 end=$(date +%s.%N)
 awk -v a="$start" -v b="$end" 'BEGIN { printf "level run: %.1f s of wall time\n", b - a }'
-# The menu and the loading bar come first; the level's sound is the last
-# SECONDS of the file (4 bytes a frame at 44100 Hz).
+# The drive runs frames faster than the sound device plays them when the
+# machine is free, so the level runs half as long again as the take; the
+# menu and the loading bar come first, and the level's sound is the last
+# SECONDS of the file (4 bytes a frame at the device's 22050 Hz).
 bytes=$(stat -c %s "$work/level.raw")
-keep=$((seconds * 44100 * 4))
+keep=$((seconds * 22050 * 4))
 [ "$bytes" -gt "$keep" ] && tail -c "$keep" "$work/level.raw" >"$work/play.raw" || cp "$work/level.raw" "$work/play.raw"
-"$build/bench/rookshot-audio-repeats" "$work/play.raw" --window 2 --skip 1
+"$build/bench/rookshot-audio-repeats" "$work/play.raw" --rate 22050 --window 2 --skip 1

@@ -6,7 +6,7 @@
 //    itself shifted by at least the window, from an FFT autocorrelation,
 //    which a loop at its length shows as a peak near 1.
 // Windows that are nearly silent are left out: silence always matches.
-//   rookshot-audio-repeats FILE [--rate 44100] [--window 2] [--skip 1]
+//   rookshot-audio-repeats FILE [--rate 22050] [--window 2] [--skip 1]
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: rookshot-audio-repeats FILE [--rate HZ] [--window S] [--skip S]\n");
     return 2;
   }
-  double rate = 44100;
+  double rate = 22050;
   double windowSeconds = 2;
   double skipSeconds = 1;
   for (int i = 2; i + 1 < argc; i += 2) {

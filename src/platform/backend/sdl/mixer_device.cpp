@@ -116,7 +116,9 @@ std::unique_ptr<MixerAudioDevice> MixerAudioDevice::Open() {
     Log("sound: no audio device (", SDL_GetError(), "); playing silently");
     return nullptr;
   }
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  // Every clip the game makes is 22050 Hz: a faster device would only hold
+  // each converted copy at twice the size. 512 frames keep the delay short.
+  if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 512) != 0) {
     Log("sound: no audio device (", Mix_GetError(), "); playing silently");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
