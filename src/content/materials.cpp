@@ -36,9 +36,9 @@ constexpr std::array kMaterials{
     MaterialSpec{"ground_wood", "ground_wood", Color::White(), "lit/detail"},
     MaterialSpec{"ground_village", "ground_village", Color::White(), "lit/detail"},
     // Just under full alpha: drawn blended over the ground, after it.
-    MaterialSpec{"ground_farm_blend", "ground_farm_blend", Color{1, 1, 1, 0.99f}},
-    MaterialSpec{"ground_wood_blend", "ground_wood_blend", Color{1, 1, 1, 0.99f}},
-    MaterialSpec{"ground_village_blend", "ground_village_blend", Color{1, 1, 1, 0.99f}},
+    MaterialSpec{"ground_farm_blend", "ground_farm_blend", Color{1, 1, 1, 0.99f}, "lit/detail"},
+    MaterialSpec{"ground_wood_blend", "ground_wood_blend", Color{1, 1, 1, 0.99f}, "lit/detail"},
+    MaterialSpec{"ground_village_blend", "ground_village_blend", Color{1, 1, 1, 0.99f}, "lit/detail"},
 };
 
 }  // namespace
