@@ -10,9 +10,11 @@
 #include "frontend/lock_unlock_levels.h"
 #include "frontend/main_scene_entry.h"
 #include "frontend/menu_controller.h"
+#include "frontend/menu_sky.h"
 #include "frontend/player_settings_panel.h"
 #include "frontend/privacy_policy_manager.h"
 #include "frontend/records_screen.h"
+#include "frontend/splash_motion.h"
 #include "frontend/static_game_value.h"
 #include "game/links.h"
 #include "gameplay/change_anim.h"
@@ -28,6 +30,7 @@
 #include "gameplay/run_stats.h"
 #include "gameplay/wind_ambience.h"
 #include "gameplay/win_panel_stars.h"
+#include "legacy/back_to_main_game.h"
 #include "legacy/fire_button_script.h"
 #include "legacy/game_end.h"
 #include "legacy/gui_main.h"
@@ -78,6 +81,8 @@ void RegisterGameTypes(TypeRegistry& registry) {
   registry.Add<LevelTileRecords>();
   registry.Add<RecordsScreen>();
   registry.Add<LanguageLabels>();
+  registry.Add<MenuSky>();
+  registry.Add<SplashMotion>();
   // audio/
   registry.Add<MyAudioSettings>();
   registry.Add<PlaySound>();
@@ -89,6 +94,7 @@ void RegisterGameTypes(TypeRegistry& registry) {
   // legacy/: the older score-driven screens
   registry.Add<FireButtonScript>();
   registry.Add<guimain>();
+  registry.Add<BackToMainGame>();
   registry.Add<gui>();
   registry.Add<levels>();
   registry.Add<levelcheck>();

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content/batch.h"
@@ -226,6 +227,65 @@ std::vector<std::vector<Vector2>> Digit(int digit) {
   }
 }
 
+// The capitals the classic screens spell their few words with, as strokes
+// in a box of 1 x 1.6 units, y down.
+std::vector<std::vector<Vector2>> Capital(char letter) {
+  switch (letter) {
+    case 'A':
+      return {{{0, 1.6f}, {0.5f, 0}, {1, 1.6f}}, {{0.2f, 1.0f}, {0.8f, 1.0f}}};
+    case 'E':
+      return {{{0.9f, 0}, {0, 0}, {0, 1.6f}, {0.9f, 1.6f}}, {{0, 0.8f}, {0.7f, 0.8f}}};
+    case 'G':
+      return {{{0.95f, 0.25f}, {0.7f, 0}, {0.3f, 0}, {0, 0.35f}, {0, 1.25f}, {0.3f, 1.6f}, {0.7f, 1.6f}, {1, 1.3f},
+               {1, 0.85f}, {0.55f, 0.85f}}};
+    case 'I':
+      return {{{0.5f, 0}, {0.5f, 1.6f}}, {{0.2f, 0}, {0.8f, 0}}, {{0.2f, 1.6f}, {0.8f, 1.6f}}};
+    case 'L':
+      return {{{0, 0}, {0, 1.6f}, {0.9f, 1.6f}}};
+    case 'M':
+      return {{{0, 1.6f}, {0, 0}, {0.5f, 0.9f}, {1, 0}, {1, 1.6f}}};
+    case 'N':
+      return {{{0, 1.6f}, {0, 0}, {1, 1.6f}, {1, 0}}};
+    case 'P':
+      return {{{0, 1.6f}, {0, 0}, {0.7f, 0}, {0.95f, 0.2f}, {0.95f, 0.6f}, {0.7f, 0.8f}, {0, 0.8f}}};
+    case 'R':
+      return {{{0, 1.6f}, {0, 0}, {0.7f, 0}, {0.95f, 0.2f}, {0.95f, 0.6f}, {0.7f, 0.8f}, {0, 0.8f}},
+              {{0.45f, 0.8f}, {1, 1.6f}}};
+    case 'T':
+      return {{{0, 0}, {1, 0}}, {{0.5f, 0}, {0.5f, 1.6f}}};
+    case 'U':
+      return {{{0, 0}, {0, 1.2f}, {0.15f, 1.5f}, {0.5f, 1.6f}, {0.85f, 1.5f}, {1, 1.2f}, {1, 0}}};
+    case 'X':
+      return {{{0, 0}, {1, 1.6f}}, {{1, 0}, {0, 1.6f}}};
+    case 'Y':
+      return {{{0, 0}, {0.5f, 0.8f}, {1, 0}}, {{0.5f, 0.8f}, {0.5f, 1.6f}}};
+    default:
+      return {};
+  }
+}
+
+// A word centred on `centre`, `unit` the letter width.
+float WordShape(Vector2 p, std::string_view word, Vector2 centre, float unit, float half) {
+  constexpr float kAdvance = 1.45f;
+  const float width = (static_cast<float>(word.size()) * kAdvance - (kAdvance - 1)) * unit;
+  Vector2 origin{centre.x - width * 0.5f, centre.y - 0.8f * unit};
+  float d = 1e9f;
+  for (char letter : word) {
+    for (auto stroke : Capital(letter)) {
+      for (Vector2& q : stroke) q = origin + q * unit;
+      d = std::min(d, sdf::Stroke(p, stroke, half));
+    }
+    origin.x += kAdvance * unit;
+  }
+  return d;
+}
+
+void Word(Canvas& c, std::string_view word, Vector2 centre, float unit) {
+  Glyph(
+      c, [&](Vector2 p) { return WordShape(p, word, centre, unit, unit * 0.13f); }, kCream, kCreamLow,
+      std::max(2.0f, unit * 0.14f));
+}
+
 float DigitShape(Vector2 p, int digit, Vector2 origin, float unit, float half) {
   float d = 1e9f;
   for (auto stroke : Digit(digit)) {
@@ -237,11 +297,18 @@ float DigitShape(Vector2 p, int digit, Vector2 origin, float unit, float half) {
 
 // ---- Overlay -------------------------------------------------------------------
 
-void RoundButton(Batch& batch, const char* name, const char* icon) {
-  batch.Repaintable([name, icon](Batch& b) {
+// An icon with its word under it, so a box's choices read in words too; the
+// pause button, alone on the play screen, keeps its icon only.
+void RoundButton(Batch& batch, const char* name, const char* icon, std::string_view word = {}) {
+  batch.Repaintable([name, icon, word](Batch& b) {
     Canvas c(160, 160);
     AmberDisc(c);
-    IconIn(c, icon, 0.62f, 2);
+    if (word.empty()) {
+      IconIn(c, icon, 0.62f, 2);
+    } else {
+      IconIn(c, icon, 0.46f, -16);
+      Word(c, word, {80, 118}, 12.5f);
+    }
     c.AddTo(b, name);
   });
 }
@@ -259,30 +326,21 @@ void BoxBackground(Batch& batch, const char* name, const std::function<void(Canv
 
 void OverlayArt(Batch& batch) {
   RoundButton(batch, "classic_pause", "icon_pause");
-  RoundButton(batch, "classic_resume", "icon_play");
-  RoundButton(batch, "classic_restart", "icon_restart");
-  RoundButton(batch, "classic_mainmenu", "icon_menu");
-  RoundButton(batch, "classic_nextlevel", "icon_next");
+  RoundButton(batch, "classic_resume", "icon_play", "PLAY");
+  RoundButton(batch, "classic_restart", "icon_restart", "RETRY");
+  RoundButton(batch, "classic_mainmenu", "icon_menu", "MENU");
+  RoundButton(batch, "classic_nextlevel", "icon_next", "NEXT");
   BoxBackground(batch, "classic_pausebox", [](Canvas& c) { DrawIn(c, "icon_pause", {206, 14, 100, 100}); });
+  // The level failed: the time ran out short of the score. Said in words
+  // beside the hourglass.
   BoxBackground(batch, "classic_exitbox", [](Canvas& c) {
     Glyph(
         c,
         [](Vector2 p) {
-          return Hourglass(p, {228, 64}, 44);
+          return Hourglass(p, {150, 64}, 44);
         },
         kCream, kCreamLow, 4);
-    Glyph(
-        c,
-        [](Vector2 p) {
-          return sdf::Segment(p, {280, 30}, {324, 96}) - 6;
-        },
-        kReticleRed, kReticleRed, 3);
-    Glyph(
-        c,
-        [](Vector2 p) {
-          return sdf::Segment(p, {324, 30}, {280, 96}) - 6;
-        },
-        kReticleRed, kReticleRed, 3);
+    Word(c, "TIME UP", {310, 64}, 22);
   });
   BoxBackground(batch, "classic_nextlevelbox", [](Canvas& c) {
     DrawIn(c, "icon_star", {150, 30, 76, 76});
@@ -348,6 +406,18 @@ void MenuArt(Batch& batch) {
         DrawIn(c, "icon_menu", {W(c) * 0.5f - 26, 7, 52, 52});
       },
       224, 64);
+}
+
+// The way from the classic menu back to the main game.
+void MainGameArt(Batch& batch) {
+  WithPressed(
+      batch, "classic_menu_main_game",
+      [](Canvas& c) {
+        AmberTile(c, 24);
+        DrawIn(c, "icon_next", {18, 14, 68, 68});
+        Word(c, "MAIN GAME", {W(c) * 0.5f + 36, H(c) * 0.5f}, 17);
+      },
+      352, 96);
 }
 
 // ---- Picker tiles, end screen -------------------------------------------------------
@@ -445,6 +515,8 @@ void RegisterSkin() {
   skin->textArea.normal.backgroundColor = skin->textArea.hover.backgroundColor = skin->textArea.active.backgroundColor =
       WithAlpha(kSlateBottom, 0.86f);
   skin->textArea.normal.textColor = skin->textArea.hover.textColor = skin->textArea.active.textColor = kCream;
+  // Its ten lines fill the fixed 300 x 170 area at a size that reads.
+  skin->textArea.fontSize = 16;
   // The older menu addresses its buttons by index: 1 and 3 to 7; 0 and 2 are spare.
   skin->customStyles = {
       Spare("spare0"),
@@ -459,6 +531,7 @@ void RegisterSkin() {
   // The other screens by name. The pause button's rectangle runs off the
   // right edge, so its picture keeps to the left.
   skin->customStyles.push_back(PictureStyle("pause", TextAnchor::kMiddleLeft));
+  skin->customStyles.push_back(BackgroundStyle("mainGame", "classic_menu_main_game"));
   for (const char* name : {"resume", "restart", "mainmenu", "Next Level", "level1", "level2", "level3", "level4",
                            "level5", "level6", "level8", "play", "Quite"}) {
     skin->customStyles.push_back(PictureStyle(name));
@@ -495,6 +568,7 @@ void RegisterClassicArt() {
   // Each picture can be made again on its own.
   OverlayArt(batch);
   MenuArt(batch);
+  MainGameArt(batch);
   PickerArt(batch);
   EndArt(batch);
   batch.Register();

@@ -14,15 +14,16 @@ namespace rookshot::content {
 namespace {
 
 // Crow parts, in CrowRig() order.
-enum CrowPart { kBody, kHead, kBeak, kWingL, kWingR, kTail };
+enum CrowPart { kBody, kHead, kBeak, kWingL, kWingR, kTail, kLegs };
 
-constexpr std::array<RigPart, 6> kCrowRig{{
+constexpr std::array<RigPart, 7> kCrowRig{{
     {"Body", "crow_body", "crow_black", {0, 0.12f, 0}, {-12, 0, 0}},
     {"Body/Head", "crow_head", "crow_black", {0, 0.058f, 0.095f}, {8, 0, 0}},
     {"Body/Head/Beak", "crow_beak", "crow_beak", {0, -0.006f, 0.04f}, {0, 0, 0}},
     {"Body/WingL", "crow_wing_l", "crow_black", {-0.062f, 0.025f, 0.045f}, {-90, -90, 0}, {0.75f, 1, 1}},
     {"Body/WingR", "crow_wing_r", "crow_black", {0.062f, 0.025f, 0.045f}, {-90, 90, 0}, {0.75f, 1, 1}},
     {"Body/Tail", "crow_tail", "crow_black", {0, 0.012f, -0.09f}, {-4, 0, 0}},
+    {"Body/Legs", "crow_legs", "crow_black", {0, 0, 0}, {0, 0, 0}},
 }};
 
 enum RiflePart { kModel, kBolt, kMagazine };
@@ -89,9 +90,28 @@ void RestEnds(Keys& k, float length, std::initializer_list<int> parts) {
   for (int part : parts) k.Rest(part, 0).Rest(part, length);
 }
 
+// A perched crow's idle clips run past the 5 s between idle changes, so it
+// is never frozen: after its main action it glances about, flicks its tail
+// and settles until the next one starts.
+constexpr float kIdleLength = 5.4f;
+
+void Afterwards(Keys& k, float from) {
+  const std::initializer_list<int> parts{kBody, kHead, kWingL, kWingR, kTail};
+  for (int part : parts) k.Rest(part, from).Rest(part, kIdleLength);
+  const float span = kIdleLength - from;
+  const auto at = [&](float share) { return from + span * share; };
+  k.Turn(kHead, at(0.2f), {-4, 38, 6}).Turn(kHead, at(0.4f), {-2, 34, 5});
+  k.Turn(kHead, at(0.55f), {3, -28, -5}).Turn(kHead, at(0.78f), {2, -24, -4});
+  k.Turn(kTail, at(0.45f), {14, 0, 0}).Turn(kTail, at(0.52f), {0, 0, 0});
+  k.Move(kBody, at(0.3f), {0, -0.004f, 0}).Move(kBody, at(0.65f), {0, 0.002f, 0});
+  WingsOut(k, at(0.6f), 0);
+  WingsOut(k, at(0.66f), 6);
+  WingsOut(k, at(0.74f), 0);
+}
+
 void Preen() {
   constexpr float kLength = 3.2f;
-  Keys k("idle1", kLength, AnimationClip::WrapMode::kOnce, kCrowRig);
+  Keys k("idle1", kIdleLength, AnimationClip::WrapMode::kOnce, kCrowRig);
   RestEnds(k, kLength, {kBody, kHead, kWingR});
   // The head turns back to the right wing, pecks along it, comes back.
   k.Turn(kHead, 0.45f, {35, 100, -15}).Move(kHead, 0.45f, {0.02f, -0.012f, -0.045f});
@@ -103,12 +123,13 @@ void Preen() {
   k.Turn(kHead, 2.85f, {5, 20, 0}).Move(kHead, 2.85f, {0.005f, 0, -0.01f});
   k.Turn(kBody, 0.45f, {0, 8, -6}).Turn(kBody, 2.6f, {0, 8, -6});
   k.Turn(kWingR, 0.5f, {0, 0, -14}).Turn(kWingR, 2.5f, {0, 0, -14});
+  Afterwards(k, kLength);
   k.Register();
 }
 
 void HopAndLook() {
   constexpr float kLength = 2.6f;
-  Keys k("idle2", kLength, AnimationClip::WrapMode::kOnce, kCrowRig);
+  Keys k("idle2", kIdleLength, AnimationClip::WrapMode::kOnce, kCrowRig);
   RestEnds(k, kLength, {kBody, kHead, kWingL, kWingR, kTail});
   // A hop a quarter turn round, a look left and right, and a hop back.
   for (const auto& [start, yawFrom, yawTo] : {std::array{0.0f, 0.0f, 30.0f}, std::array{1.9f, 30.0f, 0.0f}}) {
@@ -130,12 +151,13 @@ void HopAndLook() {
       .Turn(kHead, 1.35f, {-5, 55, -12})
       .Turn(kHead, 1.7f, {-5, 55, -12})
       .Turn(kHead, 1.85f, {0, 0, 0});
+  Afterwards(k, kLength);
   k.Register();
 }
 
 void Call() {
   constexpr float kLength = 2.2f;
-  Keys k("idle3", kLength, AnimationClip::WrapMode::kOnce, kCrowRig);
+  Keys k("idle3", kIdleLength, AnimationClip::WrapMode::kOnce, kCrowRig);
   RestEnds(k, kLength, {kBody, kHead, kWingL, kWingR, kTail});
   // Leans in and caws three times, head thrust forward, wings shrugging,
   // tail pumping with each caw.
@@ -151,6 +173,7 @@ void Call() {
     k.Turn(kTail, t - 0.08f, {0, 0, 0}).Turn(kTail, t, {14, 0, 0}).Turn(kTail, t + 0.22f, {0, 0, 0});
   }
   k.Turn(kBody, 1.9f, {10, 0, 0}).Move(kHead, 1.9f, {0, 0.004f, 0.006f});
+  Afterwards(k, kLength);
   k.Register();
 }
 
@@ -173,6 +196,8 @@ void Fly() {
     k.Move(kBody, t, {0, bob, 0}).Turn(kBody, t, {12, 0, 0});
     k.Turn(kHead, t, {-6, 0, 0});
     k.Size(kTail, t, {1.35f, 1, 1});
+    // Legs swung back and drawn up under the tail.
+    k.Turn(kLegs, t, {-68, 0, 0}).Size(kLegs, t, {1, 0.55f, 1});
   }
   k.Register();
 }

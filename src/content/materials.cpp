@@ -12,12 +12,15 @@ struct MaterialSpec {
   const char* name;
   const char* texture;
   Color tint;
+  const char* shader = "lit";
 };
 
 constexpr std::array kMaterials{
     MaterialSpec{"default", "white", Color::White()},
     MaterialSpec{"props", "props", Color::White()},
-    MaterialSpec{"crow_black", "crow_black", Color::White()},
+    // Crows stay findable far off; their feathers show on dark ground.
+    MaterialSpec{"crow_black", "crow_black", Color::White(), "lit/target"},
+    MaterialSpec{"feather", "feather", Color::White()},
     MaterialSpec{"crow_beak", "crow_beak", Color::White()},
     MaterialSpec{"bark", "bark", Color::White()},
     MaterialSpec{"leaves", "leaves", Color::White()},
@@ -29,13 +32,13 @@ constexpr std::array kMaterials{
     MaterialSpec{"stone", "stone", Color::White()},
     MaterialSpec{"metal", "metal", Color::White()},
     MaterialSpec{"brass", "brass", Color::White()},
-    MaterialSpec{"ground_farm", "ground_farm", Color::White()},
-    MaterialSpec{"ground_wood", "ground_wood", Color::White()},
-    MaterialSpec{"ground_village", "ground_village", Color::White()},
+    MaterialSpec{"ground_farm", "ground_farm", Color::White(), "lit/detail"},
+    MaterialSpec{"ground_wood", "ground_wood", Color::White(), "lit/detail"},
+    MaterialSpec{"ground_village", "ground_village", Color::White(), "lit/detail"},
     // Just under full alpha: drawn blended over the ground, after it.
-    MaterialSpec{"ground_farm_blend", "ground_farm_blend", Color{1, 1, 1, 0.99f}},
-    MaterialSpec{"ground_wood_blend", "ground_wood_blend", Color{1, 1, 1, 0.99f}},
-    MaterialSpec{"ground_village_blend", "ground_village_blend", Color{1, 1, 1, 0.99f}},
+    MaterialSpec{"ground_farm_blend", "ground_farm_blend", Color{1, 1, 1, 0.99f}, "lit/detail"},
+    MaterialSpec{"ground_wood_blend", "ground_wood_blend", Color{1, 1, 1, 0.99f}, "lit/detail"},
+    MaterialSpec{"ground_village_blend", "ground_village_blend", Color{1, 1, 1, 0.99f}, "lit/detail"},
 };
 
 }  // namespace
@@ -45,6 +48,7 @@ void RegisterMaterials() {
     auto material = std::make_unique<Material>(spec.name);
     material->texture = Assets::Find<Texture>(spec.texture);
     material->color = spec.tint;
+    material->shader = spec.shader;
     Assets::Add(std::move(material));
   }
 }

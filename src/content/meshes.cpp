@@ -34,6 +34,7 @@ constexpr std::array kLooks{
     MeshLook{"sphere", "default"},
     MeshLook{"cylinder", "default"},
     MeshLook{"crow_body", "crow_black"},
+    MeshLook{"crow_legs", "crow_black"},
     MeshLook{"crow_head", "crow_black"},
     MeshLook{"crow_beak", "crow_beak"},
     MeshLook{"crow_wing_l", "crow_black"},
@@ -105,6 +106,12 @@ void Primitives() {
 MeshBuilder CrowBody() {
   MeshBuilder b;
   b.Ellipsoid({}, {0.058f, 0.06f, 0.1f}, 6, 8, false, 0.04f, 1);
+  return b;
+}
+
+// A part of their own, so a bird on the wing can tuck them up.
+MeshBuilder CrowLegs() {
+  MeshBuilder b;
   // Legs and feet reach y = -0.12, the perch, from the body's centre.
   for (float x : {-0.022f, 0.022f}) {
     b.Cylinder({x, -0.118f, 0.005f}, 0.07f, 0.006f, 0.007f, 4, false, false);
@@ -168,11 +175,13 @@ MeshBuilder CrowTail() {
 
 void Crow() {
   const MeshBuilder body = CrowBody();
+  const MeshBuilder legs = CrowLegs();
   const MeshBuilder head = CrowHead();
   const MeshBuilder beak = CrowBeak();
   const MeshBuilder wing = CrowWingLeft();
   const MeshBuilder tail = CrowTail();
   body.Register("crow_body");
+  legs.Register("crow_legs");
   head.Register("crow_head");
   beak.Register("crow_beak");
   wing.Register("crow_wing_l");
@@ -190,6 +199,7 @@ void Crow() {
     dead.Append(part);
   };
   add(body, {0, 0.058f, 0}, {0, 0, 82});
+  add(legs, {0, 0.058f, 0}, {0, 0, 82});
   add(head, {0.01f, 0.04f, 0.12f}, {-25, 20, 75});
   add(beak, {0.02f, 0.03f, 0.16f}, {20, 35, 75});
   add(wing, {-0.01f, 0.008f, 0.03f}, {0, -15, 4});
@@ -478,8 +488,20 @@ void Windmill() {
     // Each blade twisted into the wind about its own radius.
     const float angle = 30.0f * static_cast<float>(i);
     rotor.SetPlace({{}, Quaternion::Euler(0, 0, angle) * Quaternion::Euler(90 + 22, 0, 0), Vector3::One()});
-    const std::array<Vector2, 4> blade{{{0.25f, -0.06f}, {1.85f, -0.2f}, {1.85f, 0.2f}, {0.25f, 0.06f}}};
+    const std::array<Vector2, 4> blade{{{0.25f, -0.06f}, {1.85f, -0.24f}, {1.85f, 0.24f}, {0.25f, 0.06f}}};
     rotor.Slab(blade, 0.02f);
+  }
+  // Two steel rings tie the blades into one wheel: far off it reads as a
+  // wheel of sails, not as loose sticks that come and go.
+  rotor.SetPlace({});
+  rotor.SetUv(TileUv(Tile::kGunMetal));
+  for (const float radius : {1.0f, 1.8f}) {
+    for (int i = 0; i < 12; ++i) {
+      const float a = Mathf::kPi / 6.0f * static_cast<float>(i);
+      const float b = Mathf::kPi / 6.0f * static_cast<float>(i + 1);
+      Beam(rotor, {radius * std::cos(a), radius * std::sin(a), 0}, {radius * std::cos(b), radius * std::sin(b), 0},
+           0.05f, 0.05f);
+    }
   }
   rotor.Register("windmill_rotor");
 }

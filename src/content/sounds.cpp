@@ -4,7 +4,7 @@
 //   - Flight and hits: whiz, body, head, ground
 //   - Crows: calls and death cries
 //   - Interface click
-//   - Wind beds (loops)
+//   - Wind: a bed and a gust layer a field, loops of unrelated lengths
 //
 // Every effect is mono at kSampleRate, normalised below full scale, and
 // faded at its ends so it starts and stops at rest.
@@ -245,32 +245,84 @@ void Hits(Batch& batch) {
 
 // ---- Crows -----------------------------------------------------------------
 
-void CrowCalls(Batch& batch) {
-  Samples one = Silence(1.2f);
-  for (int k = 0; k < 3; ++k) {
-    MixInto(one, Caw({0.28f, 540.0f - 10.0f * k, 440.0f - 10.0f * k, 0.45f, 60u + k}), 0.42f * k, 1.0f);
-  }
-  Finish(batch, "crow_call_1", std::move(one), 0.02f);
+// Each clip entry holds several takes (AudioClip): different calls, each a
+// little off the others in pitch, so the same entry played every few
+// seconds never sounds twice alike in a row.
+constexpr int kCallTakes = 6;
 
-  Samples two = Silence(1.05f);
-  MixInto(two, Caw({0.38f, 470, 380, 0.7f, 64}), 0, 1.0f);
-  MixInto(two, Caw({0.4f, 450, 360, 0.75f, 65}), 0.58f, 0.9f);
-  Finish(batch, "crow_call_2", std::move(two), 0.02f);
+// A run of caws from one bird, with the odd answer from a farther one.
+Samples CallRun(Rng& rng, int caws, float hz, float rasp, float gap, uint32_t seed) {
+  Samples out = Silence(0.1f);
+  float at = 0;
+  for (int k = 0; k < caws; ++k) {
+    const float seconds = rng.Range(0.22f, 0.36f);
+    const float from = hz * rng.Range(0.95f, 1.08f);
+    const float to = from * rng.Range(0.72f, 0.86f);
+    Samples caw = Caw({seconds, from, to, rasp * rng.Range(0.85f, 1.15f), seed + static_cast<uint32_t>(k)});
+    out.resize(std::max(out.size(), static_cast<size_t>(SampleAt(at + seconds)) + 1), 0.0f);
+    MixInto(out, caw, at, rng.Range(0.8f, 1.0f));
+    at += seconds + gap * rng.Range(0.7f, 1.3f);
+  }
+  return out;
+}
+
+void CallTakes(Batch& batch, const char* name, float hz, float rasp, float gap, int fewest, int most, uint32_t seed) {
+  std::vector<Samples> takes;
+  Rng rng(seed);
+  for (int t = 0; t < kCallTakes; ++t) {
+    const int caws = fewest + static_cast<int>(rng.Next() % static_cast<uint32_t>(most - fewest + 1));
+    Samples take = CallRun(rng, caws, hz, rasp, gap, seed * 16 + static_cast<uint32_t>(t) * 5);
+    // Now and then a second crow answers, softer and lower, from farther off.
+    if (rng.Unit() < 0.45f) {
+      Samples answer = CallRun(rng, 1, hz * 0.86f, rasp + 0.2f, gap,
+                               seed * 16 + static_cast<uint32_t>(t) * 5 + 3);
+      const float at = TimeOf(take.size()) + rng.Range(0.05f, 0.2f);
+      take.resize(take.size() + static_cast<size_t>(SampleAt(at - TimeOf(take.size()))) + answer.size(), 0.0f);
+      Biquad far = Biquad::LowPass(2200);  // distance takes the top off
+      for (float& x : answer) x = far(x);
+      MixInto(take, answer, at, 0.4f);
+    }
+    take = Repitch(take, rng.Range(0.94f, 1.07f));
+    FadeEnds(take, 0.0005f, 0.02f);
+    Normalize(take, kPeak * rng.Range(0.85f, 1.0f));
+    takes.push_back(std::move(take));
+  }
+  AddTakes(batch, name, std::move(takes));
+}
+
+void CrowCalls(Batch& batch) {
+  // The near crow: clear, quick runs. The other: hoarse and slower.
+  CallTakes(batch, "crow_call_1", 520, 0.45f, 0.14f, 2, 3, 60);
+  CallTakes(batch, "crow_call_2", 450, 0.72f, 0.2f, 1, 2, 64);
 }
 
 void CrowDeaths(Batch& batch) {
-  // A strangled, falling caw, then the wings beating out.
-  Samples one = Silence(1.1f);
-  MixInto(one, Caw({0.55f, 660, 300, 0.95f, 70}), 0, 1.0f);
-  MixInto(one, Flutter(0.55f, 9, 71), 0.45f, 0.35f);
-  Finish(batch, "crow_death_1", std::move(one), 0.05f);
+  std::vector<Samples> strangled;
+  std::vector<Samples> shocked;
+  Rng rng(70);
+  for (int t = 0; t < 3; ++t) {
+    const auto seed = 70u + static_cast<uint32_t>(t) * 8;
+    // A strangled, falling caw, then the wings beating out.
+    Samples one = Silence(1.1f);
+    MixInto(one, Caw({rng.Range(0.48f, 0.6f), rng.Range(620, 700), rng.Range(280, 330), 0.95f, seed}), 0, 1.0f);
+    MixInto(one, Flutter(0.55f, rng.Range(8, 11), seed + 1), rng.Range(0.4f, 0.5f), 0.35f);
+    one = Repitch(one, rng.Range(0.95f, 1.05f));
+    FadeEnds(one, 0.0005f, 0.05f);
+    Normalize(one, kPeak);
+    strangled.push_back(std::move(one));
 
-  // Two shocked squawks and a long failing one.
-  Samples two = Silence(0.95f);
-  MixInto(two, Caw({0.12f, 720, 640, 0.8f, 72}), 0, 0.9f);
-  MixInto(two, Caw({0.12f, 700, 600, 0.8f, 73}), 0.16f, 0.9f);
-  MixInto(two, Caw({0.45f, 620, 240, 1.0f, 74}), 0.34f, 1.0f);
-  Finish(batch, "crow_death_2", std::move(two), 0.05f);
+    // Two shocked squawks and a long failing one.
+    Samples two = Silence(0.95f);
+    MixInto(two, Caw({0.12f, rng.Range(690, 750), 640, 0.8f, seed + 2}), 0, 0.9f);
+    MixInto(two, Caw({0.12f, rng.Range(670, 730), 600, 0.8f, seed + 3}), rng.Range(0.14f, 0.19f), 0.9f);
+    MixInto(two, Caw({rng.Range(0.4f, 0.5f), 620, rng.Range(220, 270), 1.0f, seed + 4}), 0.34f, 1.0f);
+    two = Repitch(two, rng.Range(0.95f, 1.05f));
+    FadeEnds(two, 0.0005f, 0.05f);
+    Normalize(two, kPeak);
+    shocked.push_back(std::move(two));
+  }
+  AddTakes(batch, "crow_death_1", std::move(strangled));
+  AddTakes(batch, "crow_death_2", std::move(shocked));
 }
 
 // ---- Interface -------------------------------------------------------------
@@ -286,18 +338,20 @@ void UiClick(Batch& batch) {
 }
 
 // ---- Wind ------------------------------------------------------------------
-// Gusts follow sines with whole cycles per loop, so the take repeats its
-// shape after kWindSeconds; the noise itself is cross-faded at the seam.
+// Each field's wind is two loops of lengths with no common measure, played
+// together: a steady bed and a layer of gusts. Each loop's gusts follow
+// sines with whole cycles per loop, its noise cross-faded at the seam; the
+// two together only line up again after hours, so a level never hears the
+// same stretch of wind twice.
 
-constexpr float kWindSeconds = 8.0f;
-
-float Gust(float t, float phase) {
-  const float u = t / kWindSeconds;  // loops
+float Gust(float u, float phase) {  // u: loops
   return 0.55f + 0.25f * Sine(2 * u + phase) + 0.14f * Sine(5 * u + 2 * phase) + 0.06f * Sine(11 * u);
 }
 
 struct WindShape {
   const char* name;
+  float seconds;    // the loop's length
+  float swing;      // how far the gusts move it: 0 steady .. 1 full
   float lowHz;      // cutoff of the broad rush, moved by the gusts
   float rush;       // its level
   float whistleHz;  // centre of a resonant whistle; 0 for none
@@ -307,7 +361,7 @@ struct WindShape {
 };
 
 void Wind(Batch& batch, const WindShape& shape) {
-  const size_t length = static_cast<size_t>(SampleAt(kWindSeconds));
+  const size_t length = static_cast<size_t>(SampleAt(shape.seconds));
   Samples take(length + static_cast<size_t>(SampleAt(1.5f)));
   Rng rng(shape.seed);
   Biquad rush;
@@ -315,8 +369,8 @@ void Wind(Batch& batch, const WindShape& shape) {
   Biquad rustle = Biquad::HighPass(2500);
   Biquad flurry = Biquad::LowPass(6);
   for (size_t i = 0; i < take.size(); ++i) {
-    const float t = TimeOf(i % length);
-    const float g = Gust(t, static_cast<float>(shape.seed % 7) / 7.0f);
+    const float u = static_cast<float>(i % length) / static_cast<float>(length);
+    const float g = 1 + shape.swing * (Gust(u, static_cast<float>(shape.seed % 7) / 7.0f) - 1);
     if (i % 64 == 0) {
       rush.SetLowPass(shape.lowHz * (0.6f + 0.8f * g), 0.9f);
       if (shape.whistleHz > 0) whistle.SetBandPass(shape.whistleHz * (0.8f + 0.4f * g), 9.0f);
@@ -330,7 +384,7 @@ void Wind(Batch& batch, const WindShape& shape) {
     take[i] = s;
   }
   Samples loop = CrossfadeLoop(take, length);
-  Normalize(loop, 0.7f);
+  Normalize(loop, 0.5f);
   AddClip(batch, shape.name, std::move(loop));
 }
 
@@ -346,9 +400,12 @@ Batch MakeSounds() {
   CrowCalls(batch);
   CrowDeaths(batch);
   UiClick(batch);
-  Wind(batch, {"wind_farm", 420, 1.0f, 900, 0.25f, 0.0f, 91});
-  Wind(batch, {"wind_wood", 300, 0.8f, 0, 0, 0.45f, 92});
-  Wind(batch, {"wind_village", 360, 0.8f, 720, 0.6f, 0.0f, 93});
+  Wind(batch, {"wind_farm", 5.31f, 0.35f, 420, 1.0f, 900, 0.2f, 0.0f, 91});
+  Wind(batch, {"wind_farm_gusts", 7.73f, 1.0f, 520, 0.9f, 1100, 0.3f, 0.0f, 94});
+  Wind(batch, {"wind_wood", 5.57f, 0.35f, 300, 0.8f, 0, 0, 0.3f, 92});
+  Wind(batch, {"wind_wood_gusts", 8.11f, 1.0f, 380, 0.7f, 0, 0, 0.5f, 95});
+  Wind(batch, {"wind_village", 5.43f, 0.35f, 360, 0.8f, 720, 0.45f, 0.0f, 93});
+  Wind(batch, {"wind_village_gusts", 7.97f, 1.0f, 460, 0.8f, 860, 0.5f, 0.0f, 96});
   return batch;
 }
 

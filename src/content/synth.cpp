@@ -115,4 +115,29 @@ void AddClip(Batch& batch, std::string name, Samples samples) {
   batch.Make<AudioClip>(std::move(name), kSampleRate, 1, std::move(samples));
 }
 
+void AddTakes(Batch& batch, std::string name, std::vector<Samples> takes) {
+  size_t longest = 0;
+  for (const Samples& take : takes) longest = std::max(longest, take.size());
+  Samples all;
+  all.reserve(longest * takes.size());
+  for (const Samples& take : takes) {
+    all.insert(all.end(), take.begin(), take.end());
+    all.resize(all.size() + longest - take.size(), 0.0f);
+  }
+  batch.Make<AudioClip>(std::move(name), kSampleRate, 1, std::move(all), static_cast<int>(takes.size()));
+}
+
+Samples Repitch(const Samples& samples, float ratio) {
+  if (samples.empty() || ratio <= 0) return samples;
+  const auto count = static_cast<size_t>(static_cast<float>(samples.size() - 1) / ratio) + 1;
+  Samples out(count);
+  for (size_t i = 0; i < count; ++i) {
+    const float at = static_cast<float>(i) * ratio;
+    const auto k = std::min(static_cast<size_t>(at), samples.size() - 1);
+    const float f = at - static_cast<float>(k);
+    out[i] = k + 1 < samples.size() ? samples[k] + (samples[k + 1] - samples[k]) * f : samples[k];
+  }
+  return out;
+}
+
 }  // namespace rookshot::content

@@ -143,6 +143,16 @@ Color CrowBlack(float u, float v) {
   return Mix(Rgb(0x101114), Rgb(0x2a3347), sheen * 0.8f);
 }
 
+// Loose feathers: a dark vane over a pale downy base, so a puff of them
+// shows on dark soil as well as on grass.
+Color Feather(float u, float v) {
+  const float shaft = 1.0f - SmoothStep(0.0f, 0.06f, std::fabs(u - 0.5f));
+  const float barbs = 0.5f + 0.5f * std::sin((v * 24.0f + std::fabs(u - 0.5f) * 10.0f) * Mathf::kPi);
+  const Color down = Mix(Rgb(0x9aa0ab), Rgb(0xd4d8de), Tiled(u, v, 4, 4, 155, 2));
+  const Color vane = Mix(Rgb(0x262a33), Rgb(0x4a5570), barbs * 0.6f);
+  return Mix(Mix(down, vane, SmoothStep(0.35f, 0.75f, v)), Rgb(0xe6e8ec), shaft * 0.5f);
+}
+
 Color CrowBeak(float u, float v) { return Scale(Rgb(0x2b2a28), 0.85f + 0.3f * Tiled(u, v, 4, 8, 151, 2)); }
 
 Color GroundFarm(float u, float v) {
@@ -228,6 +238,7 @@ constexpr std::array kSurfaces{
     Surface{"metal", 128, Metal},
     Surface{"crow_black", 64, CrowBlack},
     Surface{"crow_beak", 32, CrowBeak},
+    Surface{"feather", 32, Feather},
     Surface{"ground_farm", 256, GroundFarm},
     Surface{"ground_wood", 256, GroundWood},
     Surface{"ground_village", 256, GroundVillage},

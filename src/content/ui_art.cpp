@@ -23,7 +23,8 @@ using namespace palette;
 constexpr std::array kNineSlices{
     NineSlice{"panel", 36, 36, 36, 36},          NineSlice{"button", 22, 20, 22, 26},
     NineSlice{"button_pressed", 22, 24, 22, 22}, NineSlice{"loading_bar_bg", 16, 0, 16, 0},
-    NineSlice{"loading_bar_fill", 16, 0, 16, 0},
+    NineSlice{"loading_bar_fill", 16, 0, 16, 0}, NineSlice{"button_locked", 22, 20, 22, 26},
+    NineSlice{"slider_track", 12, 0, 12, 0},     NineSlice{"slider_fill", 12, 0, 12, 0},
 };
 
 Sprite::Border BorderOf(std::string_view sprite) {
@@ -93,9 +94,15 @@ void Panel(Batch& batch) {
   c.AddWithSprite(batch, "panel", BorderOf("panel"));
 }
 
-void Button(Batch& batch, const char* name, bool pressed) {
-  // 128 x 64; a raised amber face on a darker lip, which the pressed state
-  // mostly hides.
+// A locked tile: the button's shape in slate, so it reads as shut at a glance.
+struct Face {
+  Color lip, top, bottom;
+};
+constexpr Face kAmberFace{kAmberLip, kAmberTop, kAmberBottom};
+
+void Button(Batch& batch, const char* name, bool pressed, const Face& look = kAmberFace) {
+  // 128 x 64; a raised face on a darker lip, which the pressed state mostly
+  // hides.
   Canvas c(128, 64);
   const float lip = pressed ? 2.0f : 6.0f;
   const float top = pressed ? 5.0f : 1.0f;
@@ -112,9 +119,9 @@ void Button(Batch& batch, const char* name, bool pressed) {
       [&](Vector2 p) {
         return sdf::RoundBox(p, {64, top + 2 + (61 - top - 2) * 0.5f}, {61, (61 - top - 2) * 0.5f}, 14);
       },
-      [](Vector2) { return kAmberLip; });
-  const Color faceTop = pressed ? Scale(kAmberTop, 0.88f) : kAmberTop;
-  const Color faceBottom = pressed ? Scale(kAmberBottom, 0.85f) : kAmberBottom;
+      [&](Vector2) { return look.lip; });
+  const Color faceTop = pressed ? Scale(look.top, 0.88f) : look.top;
+  const Color faceBottom = pressed ? Scale(look.bottom, 0.85f) : look.bottom;
   c.Fill(
       0, 0, 128, 64,
       [&](Vector2 p) {
@@ -160,6 +167,49 @@ void LoadingBar(Batch& batch) {
         return p.y < 10 ? Mix(c, Rgb(0xffe7b0), 0.35f) : c;
       });
   fill.AddWithSprite(batch, "loading_bar_fill", BorderOf("loading_bar_fill"));
+}
+
+// A settings slider: a slim groove, a smooth amber run (no stripes: short
+// runs of it must not look like a stretched loading bar) and a round knob.
+void SliderArt(Batch& batch) {
+  Canvas track(128, 24);
+  track.Fill(
+      0, 0, 128, 24, [](Vector2 p) { return sdf::RoundBox(p, {64, 12}, {63.5f, 11.5f}, 11.5f); },
+      [](Vector2) { return kInk; });
+  track.Fill(
+      0, 0, 128, 24, [](Vector2 p) { return sdf::RoundBox(p, {64, 12}, {61, 9}, 9); },
+      [](Vector2 p) { return Mix(Rgb(0x0c1014), Rgb(0x2a333d), p.y / 24); });
+  track.AddWithSprite(batch, "slider_track", BorderOf("slider_track"));
+
+  Canvas fill(128, 24);
+  fill.Fill(
+      0, 0, 128, 24, [](Vector2 p) { return sdf::RoundBox(p, {64, 12}, {61, 9}, 9); },
+      [](Vector2 p) { return Mix(Rgb(0xffd27a), kAmberBottom, (p.y - 3) / 18); });
+  fill.AddWithSprite(batch, "slider_fill", BorderOf("slider_fill"));
+
+  Canvas knob(64, 64);
+  knob.Fill(
+      0, 0, 64, 64, [](Vector2 p) { return Vector2::Distance(p, {32, 34}) - 28; },
+      [](Vector2) { return WithAlpha(Color::Black(), 0.35f); });
+  knob.Fill(
+      0, 0, 64, 64, [](Vector2 p) { return Vector2::Distance(p, {32, 31}) - 27; }, [](Vector2) { return kInk; });
+  knob.Fill(
+      0, 0, 64, 64, [](Vector2 p) { return Vector2::Distance(p, {32, 31}) - 23.5f; },
+      [](Vector2 p) { return Mix(kAmberTop, kAmberBottom, (p.y - 8) / 46); });
+  knob.Fill(
+      0, 0, 64, 64, [](Vector2 p) { return sdf::RoundBox(p, {32, 20}, {12, 4}, 4); },
+      [](Vector2) { return WithAlpha(Rgb(0xffe7b0), 0.6f); });
+  knob.AddWithSprite(batch, "slider_knob");
+
+  // The inside of a check box: a dark rounded square, shaded from the top.
+  Canvas well(64, 64);
+  well.Fill(
+      0, 0, 64, 64, [](Vector2 p) { return sdf::RoundBox(p, {32, 32}, {31.5f, 31.5f}, 12); },
+      [](Vector2) { return kInk; });
+  well.Fill(
+      0, 0, 64, 64, [](Vector2 p) { return sdf::RoundBox(p, {32, 33}, {28, 28}, 10); },
+      [](Vector2 p) { return Mix(Rgb(0x0c1014), Rgb(0x2a333d), p.y / 64); });
+  well.AddWithSprite(batch, "check_well");
 }
 
 // ---- Icons -----------------------------------------------------------------
@@ -527,7 +577,9 @@ Batch MakeInterfaceArt() {
   batch.Repaintable(Panel);
   batch.Repaintable([](Batch& b) { Button(b, "button", false); });
   batch.Repaintable([](Batch& b) { Button(b, "button_pressed", true); });
+  batch.Repaintable([](Batch& b) { Button(b, "button_locked", false, {Rgb(0x2a3038), Rgb(0x9aa3ad), Rgb(0x737c87)}); });
   batch.Repaintable(LoadingBar);
+  batch.Repaintable(SliderArt);
   Icons(batch);
   batch.Repaintable(Logo);
   batch.Repaintable(Scope);

@@ -1,6 +1,7 @@
 #include "frontend/privacy_policy_manager.h"
 
 #include "frontend/scene_flow.h"
+#include "platform/game_object.h"
 #include "game/prefs_keys.h"
 #include "platform/prefs.h"
 #include "platform/scene_manager.h"
@@ -22,6 +23,8 @@ void PrivacyPolicyManager::Start() {
 
 void PrivacyPolicyManager::privacyPolicyAcceptBtnClick() {
   Prefs::SetInt(keys::kFirstTimePrivacyPolicy, 1);
+  // The bar waits out of sight until there is a load for it to follow.
+  if (Slider* bar = slider.Get()) bar->gameObject().SetActive(true);
   StartCoroutine("load_level");
 }
 

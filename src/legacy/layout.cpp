@@ -26,6 +26,7 @@ Rect MenuSound(int w, int h) { return Scaled(0.8f, 0.5f, 0.13f, 0.2f, w, h); }
 Rect MenuQuitBox(int w, int h) { return Scaled(0.2f, 0.25f, 0.6f, 0.5f, w, h); }
 Rect MenuQuit(int w, int h) { return Scaled(0.25f, 0.6f, 0.2f, 0.1f, w, h); }
 Rect MenuBack(int w, int h) { return Scaled(0.55f, 0.6f, 0.2f, 0.1f, w, h); }
+Rect MenuMainGame(int w, int h) { return Scaled(0.62f, 0.77f, 0.33f, 0.16f, w, h); }
 
 Rect LevelSlot(int slot, int w, int h) {
   constexpr float kX[] = {0.13f, 0.33f, 0.53f, 0.73f};

@@ -23,6 +23,9 @@ Rect MenuSound(int w, int h);
 Rect MenuQuitBox(int w, int h);
 Rect MenuQuit(int w, int h);
 Rect MenuBack(int w, int h);
+// Not one of the menu's own: the way back to the main game (BackToMainGame),
+// in the corner none of the above reaches.
+Rect MenuMainGame(int w, int h);
 
 // -- Level picker (levels): slot 1 to 8, four a row ----------------------------
 Rect LevelSlot(int slot, int w, int h);

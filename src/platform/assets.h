@@ -6,6 +6,7 @@
 // AssetRef (a pointer into the registry), not a Ref.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -84,7 +85,9 @@ class Material final : public Asset {
   static constexpr std::string_view kKind = "material";
   explicit Material(std::string name) : Asset(std::move(name)) {}
   std::string_view Kind() const override { return kKind; }
-  // "lit", "unlit"; a skybox is "skybox" (a vertical gradient: `texture` a
+  // "lit", "unlit", "lit/detail" (ground: finer copies of its texture
+  // blended in close up), "lit/target" (a small target: kept a few pixels
+  // across at any distance, with a pale rim); a skybox is "skybox" (a vertical gradient: `texture` a
   // ramp from the zenith at its top row to the nadir, or a built-in one, tinted
   // by `color`) or "skybox/cubemap" (`texture` six square faces stacked top
   // to bottom: +x, -x, +y, -y, +z, -z). A colour alpha under 1 draws the
@@ -96,18 +99,24 @@ class Material final : public Asset {
 
 // Mono or stereo float samples. A sound device that keeps its own copy lets
 // a registered clip's samples go (Assets::ReleaseSamples); the length stays.
+// A clip may hold several takes of one sound, equally long and back to back
+// in `samples`: each one-shot plays one of them, so a call heard again and
+// again is never the same twice running. `length()` is one take's.
 class AudioClip final : public Asset {
  public:
   static constexpr std::string_view kKind = "clip";
-  AudioClip(std::string name, int sampleRate, int channels, std::vector<float> samples = {})
-      : Asset(std::move(name)), sampleRate(sampleRate), channels(channels), samples(std::move(samples)) {}
+  AudioClip(std::string name, int sampleRate, int channels, std::vector<float> samples = {}, int takes = 1)
+      : Asset(std::move(name)), sampleRate(sampleRate), channels(channels), takes(std::max(takes, 1)),
+        samples(std::move(samples)) {}
   std::string_view Kind() const override { return kKind; }
   float length() const {
     const size_t count = samples.empty() ? releasedCount : samples.size();
-    return sampleRate > 0 && channels > 0 ? static_cast<float>(count) / static_cast<float>(sampleRate * channels) : 0.0f;
+    const int frame = sampleRate * channels * takes;
+    return frame > 0 ? static_cast<float>(count) / static_cast<float>(frame) : 0.0f;
   }
   int sampleRate;
   int channels;
+  int takes;
   std::vector<float> samples;
   size_t releasedCount = 0;  // how many samples there were, once they went
 };

@@ -50,7 +50,7 @@ const std::vector<Named>& SceneNames() {
       for (std::string_view name : list) out.push_back({kind, name});
     };
     add(Mesh::kKind,
-        {"cube",        "quad",        "sphere",    "cylinder",   "crow_body",      "crow_head", "crow_beak",
+        {"cube",        "quad",        "sphere",    "cylinder",   "crow_body",      "crow_legs", "crow_head", "crow_beak",
          "crow_wing_l", "crow_wing_r", "crow_tail", "crow_dead",  "tree_pine",      "tree_oak",  "bush",
          "grass_patch", "rock",        "fence",     "barn",       "ruin_wall",      "windmill",  "windmill_rotor",
          "power_pole",  "power_line",  "rifle",     "rifle_bolt", "rifle_magazine", "bullet"});
@@ -60,11 +60,11 @@ const std::vector<Named>& SceneNames() {
         {"impact_dust", "impact_wood_dust", "impact_stone_dust", "impact_clod", "impact_splinter", "impact_chip"});
     add(Texture::kKind, {"muzzle_flash", "impact_puff"});
     add(Material::kKind,
-        {"default",     "crow_black",  "crow_beak",      "bark",     "leaves",   "pine_needles", "grass",
+        {"default",     "crow_black",  "feather",        "crow_beak",      "bark",     "leaves",   "pine_needles", "grass",
          "rock",        "wood",        "barn_red",       "stone",    "metal",    "brass",        "props",
          "ground_farm", "ground_wood", "ground_village", "sky_dawn", "sky_noon", "sky_overcast", "sky_dusk"});
     const std::initializer_list<std::string_view> ui{
-        "white",          "panel",         "button",         "button_pressed",  "icon_lock",      "icon_sound_on",
+        "white",          "panel",         "button",         "button_pressed",  "button_locked",  "icon_lock",      "icon_sound_on",
         "icon_sound_off", "icon_music_on", "icon_music_off", "icon_pause",      "icon_play",      "icon_restart",
         "icon_next",      "icon_menu",     "icon_star",      "icon_star_empty", "loading_bar_bg", "loading_bar_fill",
         "logo",           "scope",         "crosshair",      "icon_back"};
@@ -74,7 +74,8 @@ const std::vector<Named>& SceneNames() {
         {"rifle_shot", "bolt_start", "bolt_end",      "reload_start", "reload_end",   "shell_drop",  "bullet_whiz",
          "hit_body",   "hit_head",   "impact_ground", "crow_death_1", "crow_death_2", "crow_call_1", "crow_call_2",
          "click",      "wind_farm",  "wind_wood",     "wind_village", "music_menu",   "music_play",
-         "impact_wood", "impact_stone", "clock_tick",   "field_cleared"});
+         "impact_wood", "impact_stone", "clock_tick",   "field_cleared",
+         "wind_farm_gusts", "wind_wood_gusts", "wind_village_gusts"});
     add(AnimationClip::kKind, {"idle1", "idle2", "idle3", "fly", "inAirDeathGoToFall", "groundedDeath", "fire", "bolt",
                                "reload", "windmill_spin"});
     add(Font::kKind, {"ui", "ui_chinese"});
@@ -292,15 +293,47 @@ TEST_F(ContentTest, SoundsPeakBelowFullScaleAndOneShotsStartAndStopAtRest) {
     EXPECT_LT(peak, 0.95f);
     EXPECT_GT(peak, 0.3f);  // audible
     if (!Loops(clip->name())) {
-      EXPECT_LT(std::fabs(clip->samples.front()), 0.01f);
-      EXPECT_LT(std::fabs(clip->samples.back()), 0.01f);
+      // Every take, not only the buffer's ends.
+      const size_t take = clip->samples.size() / static_cast<size_t>(clip->takes);
+      for (size_t t = 0; t < static_cast<size_t>(clip->takes); ++t) {
+        EXPECT_LT(std::fabs(clip->samples[t * take]), 0.01f) << "take " << t;
+        EXPECT_LT(std::fabs(clip->samples[t * take + take - 1]), 0.01f) << "take " << t;
+      }
       EXPECT_LT(clip->length(), 3.0f);
     }
   }
 }
 
+// A call heard every few seconds comes in several takes, none a copy of
+// another, so the same clip entry does not sound the same each time.
+TEST_F(ContentTest, CallsAndCriesComeInDifferentTakes) {
+  for (const char* name : {"crow_call_1", "crow_call_2", "crow_death_1", "crow_death_2"}) {
+    SCOPED_TRACE(name);
+    const AudioClip* clip = Assets::Find<AudioClip>(name);
+    ASSERT_NE(clip, nullptr);
+    ASSERT_GE(clip->takes, 3);
+    const size_t take = clip->samples.size() / static_cast<size_t>(clip->takes);
+    ASSERT_EQ(take * static_cast<size_t>(clip->takes), clip->samples.size());
+    EXPECT_NEAR(clip->length(), static_cast<float>(take) / 22050.0f, 1e-4f);
+    for (size_t a = 0; a < static_cast<size_t>(clip->takes); ++a) {
+      for (size_t b = a + 1; b < static_cast<size_t>(clip->takes); ++b) {
+        double difference = 0;
+        double energy = 0;
+        for (size_t i = 0; i < take; ++i) {
+          const double x = clip->samples[a * take + i];
+          const double y = clip->samples[b * take + i];
+          difference += (x - y) * (x - y);
+          energy += x * x + y * y;
+        }
+        EXPECT_GT(difference, 0.2 * energy) << "takes " << a << " and " << b;
+      }
+    }
+  }
+}
+
 TEST_F(ContentTest, LoopsJoinWithoutASeam) {
-  for (const char* name : {"wind_farm", "wind_wood", "wind_village", "music_menu", "music_play"}) {
+  for (const char* name : {"wind_farm", "wind_wood", "wind_village", "wind_farm_gusts", "wind_wood_gusts",
+                           "wind_village_gusts", "music_menu", "music_play"}) {
     const AudioClip* clip = Assets::Find<AudioClip>(name);
     ASSERT_NE(clip, nullptr) << name;
     const std::vector<float>& s = clip->samples;

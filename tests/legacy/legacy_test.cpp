@@ -2,6 +2,7 @@
 // the result check, the overlay's boxes, the menu, the score overlay, the
 // picker, the end screen, the help text, and the props, on small scenes of
 // their own (build indices 0 menu, 1 picker, 2 to 5 a level, 6 the end).
+#include <utility>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -92,6 +93,26 @@ TEST(ClassicLayout, RectanglesAtTwoScreenSizes) {
   for (const RectCase& c : kRects) {
     ExpectRect(c.rect(854, 480), c.at854x480, std::string(c.what) + " at 854x480");
     ExpectRect(c.rect(1366, 768), c.at1366x768, std::string(c.what) + " at 1366x768");
+  }
+}
+
+// The way back to the main game is the menu's addition: it must stay clear
+// of every control the menu draws, main buttons and quit box alike, and on
+// the screen, at phone and desktop shapes.
+TEST(ClassicLayout, TheWayBackToTheMainGameCoversNoMenuControl) {
+  const auto overlap = [](const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+  };
+  for (const auto& [w, h] : {std::pair{854, 480}, std::pair{1280, 720}, std::pair{800, 480}, std::pair{1024, 768},
+                             std::pair{2400, 1080}}) {
+    const Rect way = classic::MenuMainGame(w, h);
+    EXPECT_GE(way.x, 0);
+    EXPECT_LE(way.x + way.width, static_cast<float>(w));
+    EXPECT_LE(way.y + way.height, static_cast<float>(h));
+    for (Rect (*control)(int, int) : {classic::MenuTitle, classic::MenuPlay, classic::MenuDeveloperPage,
+                                      classic::MenuSound, classic::MenuQuitBox, classic::MenuQuit, classic::MenuBack}) {
+      EXPECT_FALSE(overlap(way, control(w, h))) << w << "x" << h;
+    }
   }
 }
 

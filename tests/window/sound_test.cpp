@@ -6,6 +6,8 @@
 #include <SDL_mixer.h>
 
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "platform/backend/sdl/mixer_device.h"
 
@@ -68,6 +70,37 @@ TEST_F(SoundTest, AConvertedClipKeepsOnlyItsDeviceFormatSamples) {
   device_->PlayOneShot(channel, tone, 1, {});
   const double expected = 2.0 * rate * channels * SDL_AUDIO_BITSIZE(format) / 8;
   EXPECT_NEAR(static_cast<double>(device_->HeldBytes()), expected, expected * 0.01) << "one copy, as long as the clip";
+}
+
+// A clip of several takes: the plays go round the takes in turn, none twice
+// in a row, each sounding one take's length.
+TEST_F(SoundTest, PlaysOfAClipWithTakesSoundDifferentTakes) {
+  constexpr int kRate = 22050;
+  std::vector<float> samples;
+  for (int take = 0; take < 4; ++take) samples.insert(samples.end(), kRate / 2, 0.1f * static_cast<float>(take + 1));
+  const AudioClip calls("calls", kRate, 1, samples, 4);
+  EXPECT_NEAR(calls.length(), 0.5f, 1e-4f);
+  const AudioChannel channel = device_->Open("caller");
+  for (int i = 0; i < 4; ++i) device_->PlayOneShot(channel, calls, 1, {});
+  std::set<const Mix_Chunk*> sounding;
+  for (int mixer = 0; mixer < Mix_AllocateChannels(-1); ++mixer) {
+    if (Mix_Playing(mixer) != 0) sounding.insert(Mix_GetChunk(mixer));
+  }
+  ASSERT_EQ(sounding.size(), 4U) << "four plays, four different takes";
+  for (const Mix_Chunk* chunk : sounding) EXPECT_EQ(chunk->alen, (*sounding.begin())->alen);
+  // Played on, the order reshuffles but never repeats the take just heard.
+  const Mix_Chunk* last = nullptr;
+  for (int i = 0; i < 12; ++i) {
+    device_->Stop(channel);
+    device_->PlayOneShot(channel, calls, 1, {});
+    const Mix_Chunk* now = nullptr;
+    for (int mixer = 0; mixer < Mix_AllocateChannels(-1); ++mixer) {
+      if (Mix_Playing(mixer) != 0) now = Mix_GetChunk(mixer);
+    }
+    ASSERT_NE(now, nullptr);
+    EXPECT_NE(now, last) << "play " << i;
+    last = now;
+  }
 }
 
 TEST(PanTest, ThreeDSourcesMoveToTheirSide) {

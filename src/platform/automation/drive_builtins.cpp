@@ -421,6 +421,7 @@ DriveTable DriveTable::Standard() {
   t.AddCommand("drag", {"drag X1 Y1 X2 Y2 [frames N]", DragSyntax, nullptr, true});
   t.AddCommand("close-ad", {"close-ad", NoArguments, nullptr, true});
   t.AddCommand("shoot", {"shoot [REF]", ShootSyntax, nullptr, true});
+  t.AddCommand("aim", {"aim [REF]", ShootSyntax, nullptr, true});
   t.AddCommand("kill-all", {"kill-all", NoArguments, nullptr, true});
   t.AddCommand("screenshot", {"screenshot FILE", FileSyntax, nullptr, false});
 

@@ -1,5 +1,5 @@
-// `shoot [REF]` and `kill-all`: the automation aims the rig and fires real
-// bullets through the gun handler, the way a player would.
+// `shoot [REF]`, `aim [REF]` and `kill-all`: the automation aims the rig and
+// fires real bullets through the gun handler, the way a player would.
 #include <cmath>
 #include <limits>
 #include <string>
@@ -49,8 +49,9 @@ bool RunWhile(Driver& driver, double seconds, Busy busy) {
 }
 
 // `mayFollow`: whether the action camera may take the shot in slow motion.
+// `fire` false only aims (a picture of the target through the scope).
 DriveResult ShootAt(Driver& driver, GunHandler& handler, GameObject& target, const std::string& command,
-                    bool mayFollow) {
+                    bool mayFollow, bool fire = true) {
   Ref<GunHandler> gun(&handler);
   Ref<GameObject> aimed(&target);
   auto gone = [&] { return !gun || !aimed; };
@@ -91,6 +92,7 @@ DriveResult ShootAt(Driver& driver, GunHandler& handler, GameObject& target, con
     FPSController::pitch += want.y - got.y;
     look->Apply();
   }
+  if (!fire) return DriveResult::Done();
   if (!gun->TryFire(mayFollow)) return DriveResult::Failed(command + ": the gun did not fire");
   Ref<GameObject> bullet(gun->LastBullet());
   // Slow motion may stretch the flight; the action camera gives the clock back.
@@ -100,20 +102,24 @@ DriveResult ShootAt(Driver& driver, GunHandler& handler, GameObject& target, con
   return DriveResult::Done();
 }
 
-DriveResult Shoot(Driver& driver, const DriveCommand& command) {
-  GunHandler& gun = TheGun(driver, "shoot");
+DriveResult ShootOrAim(Driver& driver, const DriveCommand& command, const std::string& name, bool fire) {
+  GunHandler& gun = TheGun(driver, name);
   GameObject* target = nullptr;
   if (command.ref) {
     target = driver.Resolve(*command.ref).object;
-    if (target == nullptr) throw DriveError("shoot: " + command.ref->text + " names no object");
+    if (target == nullptr) throw DriveError(name + ": " + command.ref->text + " names no object");
   } else {
     const std::vector<GameObject*> targets = Kit::LiveTargets();
-    if (targets.empty()) return DriveResult::Failed("shoot: no live target");
+    if (targets.empty()) return DriveResult::Failed(name + ": no live target");
     target = Nearest(targets, gun.MuzzlePosition());
-    if (target == nullptr) return DriveResult::Failed("shoot: no live target where a shot can be aimed");
+    if (target == nullptr) return DriveResult::Failed(name + ": no live target where a shot can be aimed");
   }
-  return ShootAt(driver, gun, *target, "shoot", true);
+  return ShootAt(driver, gun, *target, name, true, fire);
 }
+
+DriveResult Shoot(Driver& driver, const DriveCommand& command) { return ShootOrAim(driver, command, "shoot", true); }
+
+DriveResult Aim(Driver& driver, const DriveCommand& command) { return ShootOrAim(driver, command, "aim", false); }
 
 // Every shot without slow motion, and a slow view still running from an
 // earlier shot skipped, so the frames a script counts after it run at the
@@ -147,6 +153,7 @@ DriveResult KillAll(Driver& driver, const DriveCommand&) {
 
 void RegisterKitDrive(DriveTable& table) {
   table.SetHandler("shoot", Shoot);
+  table.SetHandler("aim", Aim);
   table.SetHandler("kill-all", KillAll);
 }
 

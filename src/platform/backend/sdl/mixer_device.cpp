@@ -70,13 +70,32 @@ StereoGains PanFor(const AudioMix& mix, const Vector3& listener, const Vector3& 
 // first use (the music never needs the far larger device-format copy).
 struct MixerAudioDevice::Clip {
   bool converted = false;  // for a channel: tried once
-  std::vector<uint8_t> pcm;  // device format
-  Mix_Chunk* chunk = nullptr;
+  std::vector<std::vector<uint8_t>> pcm;  // device format, a buffer a take
+  std::vector<Mix_Chunk*> chunks;         // a chunk a take
   std::vector<uint8_t> wav;
   Mix_Music* music = nullptr;
+  // The takes go round in a shuffled order, none twice running.
+  std::vector<size_t> order;
+  size_t next = 0;
+  uint32_t seed = 0;
   ~Clip() {
     if (music != nullptr) Mix_FreeMusic(music);
-    if (chunk != nullptr) Mix_FreeChunk(chunk);
+    for (Mix_Chunk* chunk : chunks) Mix_FreeChunk(chunk);
+  }
+  Mix_Chunk* NextTake() {
+    if (chunks.size() < 2) return chunks.empty() ? nullptr : chunks.front();
+    if (next >= order.size()) {
+      const size_t last = order.empty() ? chunks.size() : order.back();
+      order.resize(chunks.size());
+      for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+      for (size_t i = order.size() - 1; i > 0; --i) {
+        seed = seed * 1664525u + 1013904223u;
+        std::swap(order[i], order[(seed >> 8) % (i + 1)]);
+      }
+      if (order.front() == last) std::swap(order.front(), order.back());
+      next = 0;
+    }
+    return chunks[order[next++]];
   }
 };
 
@@ -97,7 +116,9 @@ std::unique_ptr<MixerAudioDevice> MixerAudioDevice::Open() {
     Log("sound: no audio device (", SDL_GetError(), "); playing silently");
     return nullptr;
   }
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  // Every clip the game makes is 22050 Hz: a faster device would only hold
+  // each converted copy at twice the size. 512 frames keep the delay short.
+  if (Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 512) != 0) {
     Log("sound: no audio device (", Mix_GetError(), "); playing silently");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
@@ -134,24 +155,32 @@ MixerAudioDevice::Clip& MixerAudioDevice::Converted(const AudioClip& clip) {
   slot->converted = true;
   // From the game's samples, or from the stream's copy once they went.
   const bool streamed = clip.samples.empty() && slot->wav.size() > kWavHeader;
-  const void* source = streamed ? static_cast<const void*>(slot->wav.data() + kWavHeader) : clip.samples.data();
+  const auto* source = streamed ? slot->wav.data() + kWavHeader : reinterpret_cast<const uint8_t*>(clip.samples.data());
   const size_t bytes = streamed ? slot->wav.size() - kWavHeader : clip.samples.size() * sizeof(float);
   if (bytes == 0 || clip.sampleRate <= 0 || clip.channels <= 0) return *slot;
-  SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, streamed ? AUDIO_S16LSB : AUDIO_F32SYS, static_cast<Uint8>(clip.channels),
-                        clip.sampleRate, format_, static_cast<Uint8>(channels_), rate_) < 0) {
-    Log("sound: cannot convert ", clip.name(), ": ", SDL_GetError());
-    return *slot;
+  const size_t frame = (streamed ? 2 : sizeof(float)) * static_cast<size_t>(clip.channels);
+  const auto takes = static_cast<size_t>(clip.takes);
+  const size_t takeBytes = bytes / frame / takes * frame;
+  for (char c : clip.name()) slot->seed = slot->seed * 31u + static_cast<uint8_t>(c);
+  for (size_t take = 0; take < takes && takeBytes > 0; ++take) {
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, streamed ? AUDIO_S16LSB : AUDIO_F32SYS, static_cast<Uint8>(clip.channels),
+                          clip.sampleRate, format_, static_cast<Uint8>(channels_), rate_) < 0) {
+      Log("sound: cannot convert ", clip.name(), ": ", SDL_GetError());
+      return *slot;
+    }
+    std::vector<uint8_t> work(takeBytes * static_cast<size_t>(std::max(cvt.len_mult, 1)));
+    std::memcpy(work.data(), source + take * takeBytes, takeBytes);
+    cvt.buf = work.data();
+    cvt.len = static_cast<int>(takeBytes);
+    if (cvt.needed != 0 && SDL_ConvertAudio(&cvt) != 0) return *slot;
+    // The conversion wants several times the result's room while it works;
+    // the kept copy is only as long as the result.
+    auto& pcm = slot->pcm.emplace_back(work.begin(), work.begin() + (cvt.needed != 0 ? cvt.len_cvt : cvt.len));
+    slot->chunks.push_back(Mix_QuickLoad_RAW(pcm.data(), static_cast<Uint32>(pcm.size())));
   }
-  std::vector<uint8_t> work(bytes * static_cast<size_t>(std::max(cvt.len_mult, 1)));
-  std::memcpy(work.data(), source, bytes);
-  cvt.buf = work.data();
-  cvt.len = static_cast<int>(bytes);
-  if (cvt.needed != 0 && SDL_ConvertAudio(&cvt) != 0) return *slot;
-  // The conversion wants several times the result's room while it works;
-  // the kept copy is only as long as the result.
-  slot->pcm.assign(work.begin(), work.begin() + (cvt.needed != 0 ? cvt.len_cvt : cvt.len));
-  slot->chunk = Mix_QuickLoad_RAW(slot->pcm.data(), static_cast<Uint32>(slot->pcm.size()));
+  // The device copy plays from here on; the game's floats are not needed.
+  if (!streamed && slot->chunks.size() == takes) Assets::ReleaseSamples(clip);
   return *slot;
 }
 
@@ -170,7 +199,10 @@ Mix_Music* MixerAudioDevice::Streamed(const AudioClip& clip) {
 
 size_t MixerAudioDevice::HeldBytes() const {
   size_t bytes = 0;
-  for (const auto& [clip, converted] : clips_) bytes += converted->pcm.capacity() + converted->wav.capacity();
+  for (const auto& [clip, converted] : clips_) {
+    for (const auto& pcm : converted->pcm) bytes += pcm.capacity();
+    bytes += converted->wav.capacity();
+  }
   return bytes;
 }
 
@@ -218,6 +250,7 @@ void MixerAudioDevice::Close(AudioChannel channel) {
 }
 
 void MixerAudioDevice::Play(AudioChannel channel, const AudioClip& clip, const AudioMix& mix) {
+  TickFade();
   Slot* slot = Find(channel);
   if (slot == nullptr) return;
   Stop(channel);
@@ -234,14 +267,14 @@ void MixerAudioDevice::Play(AudioChannel channel, const AudioClip& clip, const A
     }
     return;
   }
-  const Clip& converted = Converted(clip);
-  if (converted.chunk == nullptr) return;
+  Mix_Chunk* chunk = Converted(clip).NextTake();
+  if (chunk == nullptr) return;
   const int mixer = ClaimMixerChannel();
   if (mixer < 0) return;  // every voice busy: this one stays silent
   mixerOwner_[mixer] = channel;
-  slot->main = {mixer, converted.chunk};
+  slot->main = {mixer, chunk};
   ApplyMix(slot->main, mix, 1);
-  Mix_PlayChannel(mixer, converted.chunk, mix.loop ? -1 : 0);
+  Mix_PlayChannel(mixer, chunk, mix.loop ? -1 : 0);
   if (held_) Mix_Pause(mixer);
 }
 
@@ -250,7 +283,34 @@ void MixerAudioDevice::Pause(AudioChannel channel) {
   if (slot == nullptr || State(channel) != AudioPlayState::kPlaying) return;
   slot->state = AudioPlayState::kPaused;
   slot->pausedAt = Now();
-  Hold(*slot, true);
+  if (!slot->music || held_) {
+    Hold(*slot, true);
+    return;
+  }
+  // The music reads paused at once but dies away over a moment rather than
+  // cutting off; its one-shots stop at once.
+  EachVoice(*slot, [](int mixer) { Mix_Pause(mixer); });
+  fading_ = channel;
+  fadeStart_ = slot->pausedAt;
+  fadeVolume_ = slot->mix.volume;
+}
+
+void MixerAudioDevice::TickFade() {
+  if (fading_ == 0) return;
+  const double done = (Now() - fadeStart_) / kMusicFadeSeconds;
+  if (done < 1) {
+    Mix_VolumeMusic(MixVolume(fadeVolume_ * static_cast<float>(1 - done)));
+    return;
+  }
+  fading_ = 0;
+  Mix_PauseMusic();
+  Mix_VolumeMusic(MixVolume(fadeVolume_));
+}
+
+void MixerAudioDevice::EndFade(AudioChannel channel) {
+  if (fading_ != channel || fading_ == 0) return;
+  fading_ = 0;
+  Mix_VolumeMusic(MixVolume(fadeVolume_));
 }
 
 void MixerAudioDevice::Resume(AudioChannel channel) {
@@ -258,12 +318,14 @@ void MixerAudioDevice::Resume(AudioChannel channel) {
   if (slot == nullptr || slot->state != AudioPlayState::kPaused) return;
   slot->state = AudioPlayState::kPlaying;
   slot->startedAt += Now() - slot->pausedAt;
+  EndFade(channel);
   if (!held_) Hold(*slot, false);
 }
 
 void MixerAudioDevice::Stop(AudioChannel channel) {
   Slot* slot = Find(channel);
   if (slot == nullptr) return;
+  EndFade(channel);
   if (slot->music && slot->state != AudioPlayState::kStopped) Mix_HaltMusic();
   EachVoice(*slot, [](int mixer) { Mix_HaltChannel(mixer); });
   slot->oneShots.clear();
@@ -275,23 +337,28 @@ void MixerAudioDevice::Stop(AudioChannel channel) {
 void MixerAudioDevice::PlayOneShot(AudioChannel channel, const AudioClip& clip, float volumeScale, const AudioMix& mix) {
   Slot* slot = Find(channel);
   if (slot == nullptr) return;
-  Clip& converted = Converted(clip);
-  if (converted.chunk == nullptr) return;
+  Mix_Chunk* chunk = Converted(clip).NextTake();
+  if (chunk == nullptr) return;
   std::erase_if(slot->oneShots, [this](const Voice& v) { return !Sounding(v); });
-  const int mixer = Mix_PlayChannel(-1, converted.chunk, 0);
+  const int mixer = Mix_PlayChannel(-1, chunk, 0);
   if (mixer < 0) return;  // all one-shot channels busy
-  const Voice voice{mixer, converted.chunk};
+  const Voice voice{mixer, chunk};
   ApplyMix(voice, mix, volumeScale);
   if (held_ || slot->state == AudioPlayState::kPaused) Mix_Pause(mixer);
   slot->oneShots.push_back(voice);
 }
 
 void MixerAudioDevice::SetMix(AudioChannel channel, const AudioMix& mix) {
+  TickFade();
   Slot* slot = Find(channel);
   if (slot == nullptr) return;
   slot->mix = mix;
   if (slot->music) {
-    if (slot->state != AudioPlayState::kStopped) Mix_VolumeMusic(MixVolume(mix.volume));
+    if (fading_ == channel) {
+      fadeVolume_ = mix.volume;
+    } else if (slot->state != AudioPlayState::kStopped) {
+      Mix_VolumeMusic(MixVolume(mix.volume));
+    }
   } else if (Sounding(slot->main)) {
     ApplyMix(slot->main, mix, 1);
   }

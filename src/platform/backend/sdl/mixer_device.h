@@ -3,7 +3,9 @@
 // the music source as a stream. Clips arrive as the game's own float PCM
 // and are converted once, on first play: to the device's format for a
 // channel, to 16-bit at their own rate for the stream (whose floats then go,
-// the copy standing in for them). Pitch is not applied.
+// the copy standing in for them). Pitch is not applied; a clip's takes
+// (see AudioClip) take turns instead. A pause of the music fades it out
+// over kMusicFadeSeconds while its state reads paused at once.
 #pragma once
 
 #include <cstdint>
@@ -72,11 +74,19 @@ class MixerAudioDevice final : public AudioDevice {
   void Hold(const Slot& slot, bool held);
   bool IsMusic(AudioChannel channel) const;
   double Now() const;
+  // The music's fade to a pause: stepped on every call that comes each
+  // frame, ended (volume back) by a resume, a stop or a new play.
+  void TickFade();
+  void EndFade(AudioChannel channel);
 
   int rate_ = 0;
   uint16_t format_ = 0;
   int channels_ = 0;
   bool held_ = false;
+  static constexpr double kMusicFadeSeconds = 0.35;
+  AudioChannel fading_ = 0;  // the music channel fading to its pause, or 0
+  double fadeStart_ = 0;
+  float fadeVolume_ = 1;
   std::map<const AudioClip*, std::unique_ptr<Clip>> clips_;
   std::vector<std::unique_ptr<Slot>> slots_;  // index = channel - 1
   std::vector<AudioChannel> mixerOwner_;       // main voices' channels: which slot holds each

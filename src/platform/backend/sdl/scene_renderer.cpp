@@ -433,6 +433,19 @@ void SceneRenderer::UploadInstances() {
                GL_STREAM_DRAW);
 }
 
+namespace {
+
+// The mesh shader's uLit: 0 unlit, 1 lit, 2 lit ground with close detail,
+// 3 a lit small target (kept a few pixels across, rim-lit).
+int LitMode(const Material& material) {
+  if (material.shader == "unlit") return 0;
+  if (material.shader == "lit/detail") return 2;
+  if (material.shader == "lit/target") return 3;
+  return 1;
+}
+
+}  // namespace
+
 void SceneRenderer::DrawBatches(const std::vector<Batch>& batches, GLuint program, bool materials, FrameStats& stats) {
   const GLint color = Uniform(program, "uColor");
   const GLint lit = Uniform(program, "uLit");
@@ -442,7 +455,7 @@ void SceneRenderer::DrawBatches(const std::vector<Batch>& batches, GLuint progra
       bound = batch.material;
       const Color& c = bound->color;
       glUniform4f(color, c.r, c.g, c.b, c.a);
-      glUniform1i(lit, bound->shader == "unlit" ? 0 : 1);
+      glUniform1i(lit, LitMode(*bound));
       glBindTexture(GL_TEXTURE_2D, textures_->Get(bound->texture));
     }
     glBindVertexArray(batch.mesh->vao);

@@ -7,7 +7,7 @@ in vec4 vShadow;
 
 uniform vec4 uColor;
 uniform sampler2D uTexture;
-uniform int uLit;           // 0: colour and texture only
+uniform int uLit;           // 0: colour and texture only; 2: ground with close detail; 3: a crow, rim-lit
 uniform vec3 uSunDirection; // towards the sun
 uniform vec3 uSunColor;     // colour times intensity; black without a sun
 uniform vec3 uAmbient;
@@ -37,14 +37,31 @@ float Fog(float distance) {
   return 1.0;
 }
 
+float Luma(vec3 c) { return dot(c, vec3(0.3, 0.59, 0.11)); }
+
 void main() {
   vec4 base = uColor * texture(uTexture, vUv);
+  if (uLit == 2) {
+    // The same ground at finer scales, as light and dark against its mean
+    // (the smallest mip): through the scope the soil keeps a grain, and
+    // farther off the mips even it out to nothing.
+    float mean = max(Luma(textureLod(uTexture, vec2(0.5), 16.0).rgb), 0.02);
+    float fine = Luma(texture(uTexture, vUv * 7.31).rgb) / mean;
+    float finer = Luma(texture(uTexture, vUv * 41.7).rgb) / mean;
+    base.rgb *= clamp(mix(1.0, fine, 0.6) * mix(1.0, finer, 0.5), 0.45, 1.7);
+  }
   vec3 color = base.rgb;
   if (uLit != 0) {
     vec3 n = normalize(vNormal);
     float diffuse = max(dot(n, uSunDirection), 0.0) * Shadow();
     float occlusion = 0.75 + 0.25 * n.y;
     color = base.rgb * (uAmbient * occlusion + uSunColor * diffuse);
+    if (uLit == 3) {
+      // A pale edge of sky light: a black bird still shows on dark ground.
+      vec3 toEye = normalize(uCameraPosition - vWorld);
+      float rim = 1.0 - abs(dot(n, toEye));
+      color += (uAmbient + uFogColor) * 0.5 * rim * rim * rim;
+    }
   }
   color = mix(uFogColor, color, Fog(distance(vWorld, uCameraPosition)));
   outColor = vec4(color, base.a);

@@ -10,6 +10,7 @@ layout(location = 6) in vec4 aModel3;
 
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
+uniform int uLit;  // 3: a small target, kept a few pixels across (below)
 
 out vec3 vWorld;
 out vec3 vNormal;
@@ -27,4 +28,16 @@ void main() {
   vUv = aUv;
   vShadow = uShadowMatrix * world;
   gl_Position = uViewProj * world;
+  if (uLit == 3) {
+    // Each part grows on screen by a fixed share of the view round its own
+    // pivot: nothing up close, but a far bird stays a shape, not a speck.
+    vec4 pivot = uViewProj * vec4(aModel3.xyz, 1.0);
+    vec2 away = gl_Position.xy / gl_Position.w - pivot.xy / max(pivot.w, 1e-4);
+    float reach = length(away);
+    if (gl_Position.w > 0.0 && reach > 1e-6) {
+      // Up to the full reach, so points near the pivot move no farther than
+      // the part already spans there.
+      gl_Position.xy += away / reach * min(reach, 0.006) * gl_Position.w;
+    }
+  }
 }
