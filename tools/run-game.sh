@@ -18,6 +18,9 @@ autoplay() {
   exec "$game" --headless --autoplay
 }
 [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]] || autoplay "no display found; "
+# A named X display that does not answer (a stale DISPLAY over ssh, say) is
+# no display either, told in the same one line.
+[[ -n "${WAYLAND_DISPLAY:-}" ]] || xdotool getdisplaygeometry >/dev/null 2>&1 || autoplay "no display found; "
 # The game's stderr stays the terminal's own: a filter in between could die
 # first at Ctrl+C or a hang-up and take the game's last save with it. When
 # the window cannot open the game says so itself, in its one line.

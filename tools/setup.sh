@@ -23,6 +23,8 @@ packages=(
   openbox xdotool
   # fuzzing (the fuzz preset builds with clang's libFuzzer)
   clang libclang-rt-14-dev
+  # the warning ratchet on changed sources (tools/tidy-changed.sh)
+  clang-tidy
 )
 
 missing=()

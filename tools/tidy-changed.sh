@@ -7,6 +7,7 @@
 # about does not count as new.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+tools/setup.sh
 baseline=.ci/tidy-baseline.txt
 build=build/tidy
 jobs=$(nproc)
