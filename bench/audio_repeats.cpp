@@ -89,8 +89,8 @@ int main(int argc, char** argv) {
   }
   const auto skip = static_cast<size_t>(skipSeconds * rate);
   const auto window = static_cast<size_t>(windowSeconds * rate);
-  std::printf("audio: %.1f s of sound at %.0f Hz, %.1f s windows, first %.1f s skipped\n", frames / rate, rate,
-              windowSeconds, skipSeconds);
+  std::printf("audio: %.1f s of sound at %.0f Hz, %.1f s windows, first %.1f s skipped\n",
+              static_cast<double>(frames) / rate, rate, windowSeconds, skipSeconds);
   if (frames < skip + 2 * window) {
     std::printf("audio: too short\n");
     return 1;

@@ -287,7 +287,7 @@ void CallTakes(Batch& batch, const char* name, float hz, float rasp, float gap, 
     Normalize(take, kPeak * rng.Range(0.85f, 1.0f));
     takes.push_back(std::move(take));
   }
-  AddTakes(batch, name, std::move(takes));
+  AddTakes(batch, name, takes);
 }
 
 void CrowCalls(Batch& batch) {
@@ -321,8 +321,8 @@ void CrowDeaths(Batch& batch) {
     Normalize(two, kPeak);
     shocked.push_back(std::move(two));
   }
-  AddTakes(batch, "crow_death_1", std::move(strangled));
-  AddTakes(batch, "crow_death_2", std::move(shocked));
+  AddTakes(batch, "crow_death_1", strangled);
+  AddTakes(batch, "crow_death_2", shocked);
 }
 
 // ---- Interface -------------------------------------------------------------

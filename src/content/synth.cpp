@@ -115,7 +115,7 @@ void AddClip(Batch& batch, std::string name, Samples samples) {
   batch.Make<AudioClip>(std::move(name), kSampleRate, 1, std::move(samples));
 }
 
-void AddTakes(Batch& batch, std::string name, std::vector<Samples> takes) {
+void AddTakes(Batch& batch, std::string name, const std::vector<Samples>& takes) {
   size_t longest = 0;
   for (const Samples& take : takes) longest = std::max(longest, take.size());
   Samples all;

@@ -91,7 +91,7 @@ inline float NoteHz(int midi) { return 440.0f * std::pow(2.0f, static_cast<float
 void AddClip(Batch& batch, std::string name, Samples samples);
 // A mono clip of several takes, padded with silence to the longest; each
 // play of it sounds one take (AudioClip).
-void AddTakes(Batch& batch, std::string name, std::vector<Samples> takes);
+void AddTakes(Batch& batch, std::string name, const std::vector<Samples>& takes);
 // Played `ratio` times as fast (linear interpolation): up in pitch and
 // shorter above 1, down and longer below.
 Samples Repitch(const Samples& samples, float ratio);

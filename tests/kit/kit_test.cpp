@@ -382,7 +382,7 @@ TEST_F(KitTest, BulletsFallWithGravityOverTheirFlight) {
 // way, nothing in calm air, whichever way it blows.
 TEST_F(KitTest, BulletsTakeTheirTimeAndTheWindCarriesThemByItsPush) {
   struct Case {
-    float speed;
+    float speed = 0;
     Vector3 wind;
   };
   const Case cases[] = {{300, {0, 0, 0}}, {300, {3, 0, 0}}, {420, {-5, 0, 0}}, {600, {2, 0, 2}}};
