@@ -66,7 +66,7 @@ struct EffectMaterial {
 };
 
 // Alpha under 1 draws the puffs blended; unlit, so they read in shade too.
-constexpr std::array kMaterials{
+constexpr std::array kEffectMaterials{
     EffectMaterial{"impact_dust", "impact_puff", Color{0.88f, 0.8f, 0.64f, 0.95f}, "unlit"},
     EffectMaterial{"impact_wood_dust", "impact_puff", Color{0.86f, 0.74f, 0.55f, 0.9f}, "unlit"},
     EffectMaterial{"impact_stone_dust", "impact_puff", Color{0.8f, 0.8f, 0.78f, 0.9f}, "unlit"},
@@ -111,7 +111,7 @@ Batch MakeEffectArt() {
 }
 
 void RegisterEffectMaterials() {
-  for (const EffectMaterial& spec : kMaterials) {
+  for (const EffectMaterial& spec : kEffectMaterials) {
     auto material = std::make_unique<Material>(spec.name);
     material->texture = Assets::Find<Texture>(spec.texture);
     material->color = spec.tint;

@@ -25,7 +25,6 @@ namespace {
 constexpr float kFreezeDelay = 0.2f;
 constexpr float kCompleteDelay = 3;
 constexpr float kThawDelay = 0.3f;
-constexpr float kLowTime = 12;
 constexpr int kLastLevel = 6;
 
 }  // namespace

@@ -15,6 +15,8 @@ namespace rookshot {
 class GamePlayBtnHandler final : public Behaviour {
  public:
   static constexpr const char* kTypeName = "GamePlayBtnHandler";
+  // Seconds left under which the timer blinks (and the HUD clock ticks).
+  static constexpr float kLowTime = 12;
   static void Declare(TypeDecl<GamePlayBtnHandler>& d);
 
   static inline bool isPause = false;

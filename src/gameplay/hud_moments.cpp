@@ -14,8 +14,6 @@
 namespace rookshot {
 namespace {
 
-constexpr float kLowTime = 12;
-
 bool AllDown() { return DummyTarget::TotalNoOfCrow > 0 && DummyTarget::noOfDeath == DummyTarget::TotalNoOfCrow; }
 
 void PlayAtEars(const AudioClip* clip, float volume) {
@@ -45,7 +43,7 @@ void HudClock::Update() {
   const float left = GamePlayBtnHandler::TotalTimeGiven;
   if (AllDown()) {
     image->color = stoppedColor;
-  } else if (left < kLowTime && left >= 0) {
+  } else if (left < GamePlayBtnHandler::kLowTime && left >= 0) {
     image->color = lowColor;
     // A tick as each whole second goes, on the game clock, so a frozen
     // game is silent.
