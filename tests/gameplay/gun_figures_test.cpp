@@ -35,12 +35,16 @@ TEST(GunFigures, MoreStarsNeverWorse) {
       const auto& sb = kGunRatings[b].stars;
       const GunFigures fa = GunFigures::Of(static_cast<int>(a));
       const GunFigures fb = GunFigures::Of(static_cast<int>(b));
-      if (sa[0] > sb[0]) EXPECT_GT(fa.bulletRadius, fb.bulletRadius) << a << " " << b;
+      if (sa[0] > sb[0]) {
+        EXPECT_GT(fa.bulletRadius, fb.bulletRadius) << a << " " << b;
+      }
       if (sa[1] > sb[1]) {
         EXPECT_GT(fa.muzzleSpeed, fb.muzzleSpeed) << a << " " << b;
         EXPECT_LT(fa.gravityScale, fb.gravityScale) << a << " " << b;
       }
-      if (sa[2] > sb[2]) EXPECT_LT(fa.sway, fb.sway) << a << " " << b;
+      if (sa[2] > sb[2]) {
+        EXPECT_LT(fa.sway, fb.sway) << a << " " << b;
+      }
       if (sa[3] > sb[3]) {
         EXPECT_GT(fa.zoomFov.size(), fb.zoomFov.size()) << a << " " << b;
         EXPECT_LT(fa.zoomFov.back(), fb.zoomFov.back()) << a << " " << b;

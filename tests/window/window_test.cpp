@@ -845,7 +845,9 @@ TEST(WindowPacingTest, FramesAreHeldToTheirRateOnlyWherePacingApplies) {
     frames(31);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ServiceClock::UseGameClock(false);
-    if (c.rate > 0) EXPECT_GE(seconds, 30 / c.rate * 0.95) << "30 frame intervals at " << c.rate << " Hz";
+    if (c.rate > 0) {
+      EXPECT_GE(seconds, 30 / c.rate * 0.95) << "30 frame intervals at " << c.rate << " Hz";
+    }
     // The measured decision is said once, and only where it was measured.
     const bool measured = c.rate > 0 && c.maxFps == WindowConfig::kDisplayRate;
     EXPECT_EQ(log.Count("window: the swap does not wait for the display"), measured ? 1 : 0);
