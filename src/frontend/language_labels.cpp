@@ -42,14 +42,14 @@ void LanguageLabels::Apply() {
   }
   if (GunHandler* gun = FindObjectOfType<GunHandler>()) {
     GunHandler::TouchWords& w = gun->words;
-    w.fire = texts::Say("FIRE");
-    w.scope = texts::Say("SCOPE");
-    w.unscope = texts::Say("UNSCOPE");
-    w.holdBreath = texts::Say("HOLD BREATH");
-    w.breathe = texts::Say("BREATHE");
-    w.reload = texts::Say("RELOAD");
-    w.change = texts::Say("SWITCH");
-    w.reloading = texts::Say("RELOADING");
+    w.fire = texts::Say(chinese, "FIRE");
+    w.scope = texts::Say(chinese, "SCOPE");
+    w.unscope = texts::Say(chinese, "UNSCOPE");
+    w.holdBreath = texts::Say(chinese, "HOLD BREATH");
+    w.breathe = texts::Say(chinese, "BREATHE");
+    w.reload = texts::Say(chinese, "RELOAD");
+    w.change = texts::Say(chinese, "SWITCH");
+    w.reloading = texts::Say(chinese, "RELOADING");
   }
 }
 

@@ -27,7 +27,7 @@ std::string FormatTenths(int tenths) {
   if (tenths < 0) return texts::kNotYet;
   // A best of 41.2 s is shown as 0:42: never better than it was.
   const int seconds = (tenths + 9) / 10;
-  return texts::Format(texts::kClock, seconds / 60, seconds % 60);
+  return texts::Clock(seconds);
 }
 
 std::string FormatPerMille(int perMille) {

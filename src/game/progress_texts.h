@@ -20,6 +20,7 @@ inline constexpr char kCoinsWonBest[] = "+%d coins, a new best!";
 
 // Minutes and seconds: time left, best times.
 inline constexpr char kClock[] = "%d:%02d";
+inline std::string Clock(int seconds) { return Format(kClock, seconds / 60, seconds % 60); }
 
 // The records screen.
 inline constexpr char kRecordsButton[] = "RECORDS";

@@ -185,12 +185,14 @@ inline const Entry* Find(std::string_view text) {
   return it != index->end() ? it->second : nullptr;
 }
 
-// The words for `english` in the language now set; `english` itself when
-// the table has no entry for it.
-inline const char* Say(const char* english) {
-  const Entry* e = Chinese() ? Find(english) : nullptr;
+// The words for `english` in the language now set (or in Chinese when
+// `chinese`, for a caller that read the setting once); `english` itself
+// when the table has no entry for it.
+inline const char* Say(bool chinese, const char* english) {
+  const Entry* e = chinese ? Find(english) : nullptr;
   return e != nullptr ? e->chinese : english;
 }
+inline const char* Say(const char* english) { return Say(Chinese(), english); }
 
 // One of the formats in the table, in the language now set, with its figures.
 template <typename... Args>

@@ -31,8 +31,6 @@ void Put(Text* label, const std::string& text) {
   if (label != nullptr && label->text != text) label->text = text;
 }
 
-std::string Clock(int seconds) { return texts::Format(texts::kClock, seconds / 60, seconds % 60); }
-
 }  // namespace
 
 void WinPanelStars::Declare(TypeDecl<WinPanelStars>& d) {
@@ -84,7 +82,7 @@ void WinPanelStars::Show(float t) {
 
   const float p[kReasons] = {phase(0, kReasonSeconds), phase(kReasonSeconds, kReasonSeconds),
                              phase(2 * kReasonSeconds, kReasonSeconds)};
-  Put(At(reasonValues, kTime), Clock(static_cast<int>(RunStats::lastTimeLeft * p[kTime])));
+  Put(At(reasonValues, kTime), texts::Clock(static_cast<int>(RunStats::lastTimeLeft * p[kTime])));
   Put(At(reasonValues, kAccuracy),
       texts::Format(texts::kPercent, static_cast<int>(std::lround(RunStats::lastAccuracy / 10.0 * p[kAccuracy]))));
   Put(At(reasonValues, kHeadShots),

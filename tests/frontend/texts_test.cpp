@@ -39,7 +39,9 @@ TEST(LanguageTable, FormatsTakeTheSameFiguresAndChineseLeadsBack) {
     EXPECT_EQ(texts::Find(e.english), &e) << "a second entry for " << e.english;
     const auto [it, fresh] = englishOfChinese.emplace(e.chinese, e.english);
     // Only formats, never shown as they are, may share their Chinese.
-    if (!fresh) EXPECT_FALSE(Conversions(e.chinese).empty()) << e.chinese << ": " << it->second << " / " << e.english;
+    if (!fresh) {
+      EXPECT_FALSE(Conversions(e.chinese).empty()) << e.chinese << ": " << it->second << " / " << e.english;
+    }
   }
 }
 
